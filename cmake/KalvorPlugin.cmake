@@ -1,0 +1,66 @@
+# The plug-in: one shared-code library (target Kalvor) holding all of the program's
+# code and the JUCE modules it uses; the VST3 (and, where an AAX SDK is given, the
+# AAX) module and every test executable link it.
+
+set(kalvor_formats VST3)
+if(KALVOR_AAX_SDK_PATH AND (WIN32 OR APPLE))
+    juce_set_aax_sdk_path("${KALVOR_AAX_SDK_PATH}")
+    list(APPEND kalvor_formats AAX)
+endif()
+
+juce_add_plugin(Kalvor
+    PRODUCT_NAME "Kalvor"
+    COMPANY_NAME "Nerith Audio"
+    COMPANY_WEBSITE "https://nerith-audio.example"
+    COMPANY_EMAIL "support@nerith-audio.example"
+    DESCRIPTION "Kalvor"
+    VERSION 1.0.1
+    PLUGIN_MANUFACTURER_CODE Manu
+    PLUGIN_CODE Xrxy
+    FORMATS ${kalvor_formats}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Distortion Dynamics EQ Mastering
+    AAX_IDENTIFIER com.NerithAudio.Kalvor
+    AAX_CATEGORY ePlugInCategory_EQ ePlugInCategory_Dynamics ePlugInCategory_Harmonic)
+
+file(GLOB_RECURSE kalvor_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/*.h")
+target_sources(Kalvor PRIVATE ${kalvor_sources})
+# JUCE's recommended warnings apply to our own sources, not to the JUCE modules compiled alongside.
+set_source_files_properties(${kalvor_sources} PROPERTIES
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+target_include_directories(Kalvor PUBLIC "${PROJECT_SOURCE_DIR}/source")
+
+# The editor's pictures, compiled into the namespace BinaryData.
+file(GLOB kalvor_pictures CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.png")
+if(kalvor_pictures)
+    juce_add_binary_data(KalvorPictures HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${kalvor_pictures})
+    set_target_properties(KalvorPictures PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(Kalvor PUBLIC KalvorPictures)
+endif()
+
+target_compile_definitions(Kalvor
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+target_link_libraries(Kalvor
+    PUBLIC
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_dsp
+        juce::juce_gui_basics
+        juce::juce_recommended_config_flags)

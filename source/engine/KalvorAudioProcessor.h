@@ -1,0 +1,129 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "presets/PresetManager.h"
+
+// The effect object a host creates for each instance: buses, the 18 parameters and
+// the state tree, the per-block chain with its sections, the values published to the
+// editor, and the preset store.
+class KalvorAudioProcessor : public juce::AudioProcessor
+{
+public:
+    KalvorAudioProcessor();
+    ~KalvorAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Values published for the editor's meters (dB); read on the message thread.
+    float getInputLevel (int channel) const noexcept;
+    float getOutputLevel (int channel) const noexcept;
+    float getGainReduction() const noexcept;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    // RMS of input channel 0 over the latest block, before input gain and before the bypass test.
+    std::atomic<float> lastInputRms { 0.0f };
+
+private:
+    // The parameter values as the audio thread reads them: the tree's atomics, looked up once.
+    struct ParameterReaders
+    {
+        explicit ParameterReaders (juce::AudioProcessorValueTreeState& state);
+
+        std::atomic<float>* input;
+        std::atomic<float>* output;
+        std::atomic<float>* eq;
+        std::atomic<float>* tilt;
+        std::atomic<float>* filter;
+        std::atomic<float>* eqBypass;
+        std::atomic<float>* comp;
+        std::atomic<float>* compDryWet;
+        std::atomic<float>* scComp;
+        std::atomic<float>* compBypass;
+        std::atomic<float>* triode;
+        std::atomic<float>* pentode;
+        std::atomic<float>* tape;
+        std::atomic<float>* distorBypass;
+        std::atomic<float>* blend;
+        std::atomic<float>* parallel;
+        std::atomic<float>* flip;
+        std::atomic<float>* bypass;
+    };
+
+    static float read (const std::atomic<float>* parameter) noexcept;
+    static int readSwitch (const std::atomic<float>* parameter) noexcept;
+    static float levelOf (const juce::AudioBuffer<float>& block, int channel) noexcept;
+
+    void updateGeneralParameters() noexcept;
+    void runEqSection (juce::AudioBuffer<float>& block) noexcept;
+    void runCompressorSection (juce::AudioBuffer<float>& block) noexcept;
+    void runHarmonicSection (juce::AudioBuffer<float>& block) noexcept;
+    void updateEqSection() noexcept;
+    void updateCompressorSection() noexcept;
+    void updateHarmonicSection() noexcept;
+    void resetSmoothers() noexcept;
+
+    ParameterReaders parameters { apvts };
+
+    int numOutputChannels = 0;
+    double sampleRate = 0.0;
+    float programRatio = 0.0f;
+    float programAttackMs = 0.0f;
+    int filterFlag = 0;
+    int scCompFlag = 0;
+    int compBypassFlag = 0;
+    int eqBypassFlag = 0;
+    int distorBypassFlag = 0;
+    int bypassFlag = 0;
+    int flipFlag = 0;
+    int parallelFlag = 0;
+    juce::AudioBuffer<float> compressorDryBuffer;
+    juce::AudioBuffer<float> harmonicDryBuffer;
+
+    juce::LinearSmoothedValue<float> eqSmoothed;
+    juce::LinearSmoothedValue<float> tiltSmoothed;
+    juce::LinearSmoothedValue<float> compSmoothed;
+    juce::LinearSmoothedValue<float> compDryWetSmoothed;
+    juce::LinearSmoothedValue<float> triodeSmoothed;
+    juce::LinearSmoothedValue<float> pentodeSmoothed;
+    juce::LinearSmoothedValue<float> tapeSmoothed;
+    juce::LinearSmoothedValue<float> inputGainSmoothed;
+    juce::LinearSmoothedValue<float> outputGainSmoothed;
+    juce::LinearSmoothedValue<float> blendSmoothed;
+
+    std::atomic<float> inputLevelLeft { -60.0f };
+    std::atomic<float> inputLevelRight { -60.0f };
+    std::atomic<float> outputLevelLeft { -60.0f };
+    std::atomic<float> outputLevelRight { -60.0f };
+
+public:
+    std::unique_ptr<PresetManager> presetManager;
+
+private:
+    // Lets the unit tests look at the section settings that no output reveals directly.
+    friend struct KalvorAudioProcessorTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KalvorAudioProcessor)
+};
