@@ -98,6 +98,7 @@ float KalvorAudioProcessor::getOutputLevel (int channel) const noexcept
 
 float KalvorAudioProcessor::getGainReduction() const noexcept
 {
+    // The compressor's published value joins here with the compressor section.
     return 0.0f;
 }
 
@@ -110,6 +111,14 @@ void KalvorAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (juce::jmax (1, samplesPerBlock)),
                                         static_cast<juce::uint32> (numOutputChannels) };
     juce::ignoreUnused (spec);
+
+    // equaliser section: every block but the right-channel filters
+
+    // compressor section
+
+    // harmonic section: the three stages, then the glue compressor
+
+    // equaliser section: the right-channel filters, only for a stereo output
 
     resetSmoothers();
 }
@@ -227,9 +236,17 @@ void KalvorAudioProcessor::runHarmonicSection (juce::AudioBuffer<float>&) noexce
     updateHarmonicSection();
 }
 
-void KalvorAudioProcessor::updateEqSection() noexcept {}
-void KalvorAudioProcessor::updateCompressorSection() noexcept {}
-void KalvorAudioProcessor::updateHarmonicSection() noexcept {}
+void KalvorAudioProcessor::updateEqSection() noexcept
+{
+}
+
+void KalvorAudioProcessor::updateCompressorSection() noexcept
+{
+}
+
+void KalvorAudioProcessor::updateHarmonicSection() noexcept
+{
+}
 
 //==============================================================================
 void KalvorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

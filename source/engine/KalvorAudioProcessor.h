@@ -6,6 +6,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+// equaliser blocks
+
+// compressors
+
+// harmonic stages
+
 #include "presets/PresetManager.h"
 
 // The effect object a host creates for each instance: buses, the 18 parameters and
@@ -102,6 +108,12 @@ private:
     juce::AudioBuffer<float> compressorDryBuffer;
     juce::AudioBuffer<float> harmonicDryBuffer;
 
+    // equaliser section members
+
+    // compressor members
+
+    // harmonic stage members
+
     juce::LinearSmoothedValue<float> eqSmoothed;
     juce::LinearSmoothedValue<float> tiltSmoothed;
     juce::LinearSmoothedValue<float> compSmoothed;
@@ -122,8 +134,11 @@ public:
     std::unique_ptr<PresetManager> presetManager;
 
 private:
-    // Lets the unit tests look at the section settings that no output reveals directly.
-    friend struct KalvorAudioProcessorTestAccess;
+    // Let the unit tests look at section settings that no output reveals directly.
+    friend struct EngineTestAccess;
+    friend struct EqSectionTestAccess;
+    friend struct CompressorSectionTestAccess;
+    friend struct HarmonicSectionTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KalvorAudioProcessor)
 };
