@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The built VST3 bundle, loaded through JUCE's VST3 hosting the way a DAW loads it.
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadKalvor (double rate = 44100.0, int block = 512)
@@ -14,11 +15,46 @@ std::unique_ptr<juce::AudioPluginInstance> loadKalvor (double rate = 44100.0, in
         return {};
 
     juce::String error;
-    return format.createInstanceFromDescription (*types[0], rate, block, error);
+    auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+// Sets a parameter by its display name to a value in its own units.
+void setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
+{
+    auto* parameter = findParameter (plugin, name);
+    ASSERT_NE (parameter, nullptr) << name;
+    parameter->setValueNotifyingHost (normalised);
+}
+
+bool useLayout (juce::AudioPluginInstance& plugin, const juce::AudioChannelSet& set)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    return plugin.setBusesLayout (layout);
+}
+
+juce::AudioBuffer<float> testBlock (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (channel, i, 0.3f * std::sin (0.05f * (float) i * (float) (channel + 1)));
+    return buffer;
 }
 } // namespace
 
-TEST (HostLoad, BundleLoadsAndReportsItsIdentity)
+TEST (Host, BundleLoadsAndReportsItsIdentity)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
@@ -29,9 +65,138 @@ TEST (HostLoad, BundleLoadsAndReportsItsIdentity)
     EXPECT_EQ (description.name, "Kalvor");
     EXPECT_EQ (description.manufacturerName, "Nerith Audio");
     EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_EQ (description.category, "Fx|Distortion|Dynamics|EQ|Mastering");
     EXPECT_FALSE (description.isInstrument);
 
     auto plugin = loadKalvor();
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), "Kalvor");
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_TRUE (plugin->hasEditor());
+}
+
+TEST (Host, SeesTheEighteenParametersWithTheirDefaults)
+{
+    auto plugin = loadKalvor();
+    ASSERT_NE (plugin, nullptr);
+
+    const struct
+    {
+        const char* name;
+        float defaultNormalised;
+    } expected[] = { { "Input", 0.5f },
+                     { "Output", 0.5f },
+                     { "Eq", 0.5f },
+                     { "Tilt Eq", 0.5f },
+                     { "Filter", 0.0f },
+                     { "EQ Bypass", 0.0f },
+                     { "Compressor", 0.5f },
+                     { "Dry/Wet Compressor", 1.0f },
+                     { "Side Chain Compressor", 1.0f },
+                     { "Compressor Bypass", 0.0f },
+                     { "Triode", 0.0f },
+                     { "Pentode", 0.0f },
+                     { "Tape", 0.0f },
+                     { "Harmonic Bypass", 0.0f },
+                     { "Parallel Blend", 0.5f },
+                     { "To Parallel blend", 0.0f },
+                     { "Flip 1-2", 0.0f },
+                     { "BYPASS", 0.0f } };
+
+    const auto& parameters = plugin->getParameters();
+    // The VST3 wrapper adds a host bypass parameter of its own after ours.
+    ASSERT_GE (parameters.size(), 18);
+    for (int i = 0; i < 18; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << "index " << i;
+        EXPECT_NEAR (parameters[i]->getValue(), expected[i].defaultNormalised, 1e-6) << expected[i].name;
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected[i].defaultNormalised, 1e-6) << expected[i].name;
+        EXPECT_TRUE (parameters[i]->isAutomatable()) << expected[i].name;
+    }
+}
+
+TEST (Host, AcceptsMonoAndStereoOnly)
+{
+    auto plugin = loadKalvor();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_TRUE (useLayout (*plugin, juce::AudioChannelSet::mono()));
+    EXPECT_TRUE (useLayout (*plugin, juce::AudioChannelSet::stereo()));
+    EXPECT_FALSE (useLayout (*plugin, juce::AudioChannelSet::create5point1()));
+
+    juce::AudioProcessor::BusesLayout monoToStereo;
+    monoToStereo.inputBuses.add (juce::AudioChannelSet::mono());
+    monoToStereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (monoToStereo));
+}
+
+TEST (Host, AudioPassesThroughGainCrossFeedAndBypass)
+{
+    auto plugin = loadKalvor (16000.0, 256); // no smoothing ramp at this rate
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (useLayout (*plugin, juce::AudioChannelSet::stereo()));
+    plugin->prepareToPlay (16000.0, 256);
+    juce::MidiBuffer midi;
+
+    const auto input = testBlock (2, 256);
+    auto buffer = input;
+    plugin->processBlock (buffer, midi);
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto l = input.getSample (0, i), r = input.getSample (1, i);
+        ASSERT_NEAR (buffer.getSample (0, i), l + 0.02f * r, 1e-6) << "cross-feed left, sample " << i;
+        ASSERT_NEAR (buffer.getSample (1, i), r + 0.02f * l, 1e-6) << "cross-feed right, sample " << i;
+    }
+
+    setParameter (*plugin, "Output", 0.7f); // +6 dB
+    buffer = input;
+    plugin->processBlock (buffer, midi);
+    const auto gain = std::pow (10.0f, 6.0f / 20.0f);
+    EXPECT_NEAR (buffer.getSample (0, 100), (input.getSample (0, 100) + 0.02f * input.getSample (1, 100)) * gain, 1e-5);
+
+    setParameter (*plugin, "BYPASS", 1.0f);
+    buffer = input;
+    plugin->processBlock (buffer, midi);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i)) << "bypass, sample " << i;
+
+    plugin->releaseResources();
+}
+
+TEST (Host, MonoAudioPassesUnchangedAtDefaults)
+{
+    auto plugin = loadKalvor (48000.0, 128);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (useLayout (*plugin, juce::AudioChannelSet::mono()));
+    plugin->prepareToPlay (48000.0, 128);
+    juce::MidiBuffer midi;
+
+    const auto input = testBlock (1, 128);
+    auto buffer = input;
+    plugin->processBlock (buffer, midi);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_NEAR (buffer.getSample (0, i), input.getSample (0, i), 1e-7) << "sample " << i;
+    plugin->releaseResources();
+}
+
+TEST (Host, StateSavedByTheHostRestoresIntoAnotherInstance)
+{
+    auto first = loadKalvor();
+    ASSERT_NE (first, nullptr);
+    setParameter (*first, "Input", 0.25f);
+    setParameter (*first, "Flip 1-2", 1.0f);
+    setParameter (*first, "Parallel Blend", 0.8f);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    auto second = loadKalvor();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto* name : { "Input", "Flip 1-2", "Parallel Blend", "Output", "Side Chain Compressor" })
+        EXPECT_NEAR (findParameter (*second, name)->getValue(), findParameter (*first, name)->getValue(), 1e-6) << name;
 }
