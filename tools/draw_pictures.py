@@ -207,8 +207,8 @@ def cream_knob(c, k):
     c.paint(box, lambda X, Y: (circle(X, Y, cx, cy, 20.8),
                                shade_lerp((222, 212, 186), (196, 186, 160), vertical_light(Y, cy, 21))))
     # the bar across the knob, its shadow first
-    a0 = (cx - dx * 20, cy - dy * 20)
-    a1 = (cx + dx * 20, cy + dy * 20)
+    a0 = (cx - dx * 17, cy - dy * 17)
+    a1 = (cx + dx * 17, cy + dy * 17)
     c.paint(box, lambda X, Y: (segment(X, Y, a0[0] + 0.8, a0[1] + 1.8, a1[0] + 0.8, a1[1] + 1.8, 6.2, 2.5) * 0.45,
                                (60, 50, 30)))
 
@@ -219,7 +219,7 @@ def cream_knob(c, k):
         col = shade_lerp((214, 204, 178), (250, 245, 230), np.clip(0.5 + 0.5 * side, 0, 1))
         return segment(X, Y, a0[0], a0[1], a1[0], a1[1], 6.0), col
     c.paint(box, bar)
-    c.paint(box, lambda X, Y: (segment(X, Y, cx + dx * 3, cy + dy * 3, cx + dx * 21.5, cy + dy * 21.5, 1.25),
+    c.paint(box, lambda X, Y: (segment(X, Y, cx + dx * 3, cy + dy * 3, cx + dx * 20.5, cy + dy * 20.5, 1.25),
                                (12, 12, 12)))
 
 
@@ -326,16 +326,16 @@ def side_chain_button():
 
 def logo():
     c = Canvas(68, 28, 4)
-    cx, cy = 12.5, 14.0
+    cx, cy = 10.5, 14.0
     box = (0, 0, 68, 28)
-    c.paint(box, lambda X, Y: (ring(X, Y, cx, cy, 9.2, 11.0, 0.3), (255, 255, 255)))
+    c.paint(box, lambda X, Y: (ring(X, Y, cx, cy, 8.4, 10.0, 0.3), (255, 255, 255)))
     # emblem: a stylised K made of a stem and two strokes, inside the ring
-    c.paint(box, lambda X, Y: (segment(X, Y, cx - 3.2, cy - 5.6, cx - 3.2, cy + 5.6, 1.1, 0.3), (255, 255, 255)))
-    c.paint(box, lambda X, Y: (segment(X, Y, cx - 2.0, cy + 0.4, cx + 4.2, cy - 5.4, 1.0, 0.3), (255, 255, 255)))
-    c.paint(box, lambda X, Y: (segment(X, Y, cx - 0.4, cy - 1.0, cx + 4.4, cy + 5.6, 1.0, 0.3), (255, 255, 255)))
+    c.paint(box, lambda X, Y: (segment(X, Y, cx - 2.8, cy - 4.8, cx - 2.8, cy + 4.8, 1.05, 0.3), (255, 255, 255)))
+    c.paint(box, lambda X, Y: (segment(X, Y, cx - 1.8, cy + 0.4, cx + 3.6, cy - 4.6, 0.95, 0.3), (255, 255, 255)))
+    c.paint(box, lambda X, Y: (segment(X, Y, cx - 0.3, cy - 0.9, cx + 3.8, cy + 4.8, 0.95, 0.3), (255, 255, 255)))
     img = c.downsampled()
-    f = font("DejaVuSansCondensed-Bold", 15)
-    img.text(26, 14, "Kalvor", f, (255, 255, 255), anchor="lm", spacing=0.3)
+    f = font("DejaVuSansCondensed-Bold", 13)
+    img.text(23, 14, "Kalvor", f, (255, 255, 255), anchor="lm")
     return img.image()
 
 
@@ -553,15 +553,6 @@ def faceplate():
     c.disc(sx + sw / 2, sy + sw / 2, 13.4, (70, 70, 76))
     c.disc(sx + sw / 2, sy + sw / 2, 12.6, (8, 8, 9))
 
-    # chain arrows of the console
-    arrow_col = (150, 150, 158)
-    for xa, xb in ((279, 316), (375, 403)):
-        y = 526.5
-        c.rect(xa, y - 0.6, xb - 3, y + 0.6, arrow_col)
-        c.paint((xb - 6, y - 4, xb + 1, y + 4),
-                lambda X, Y, xb=xb, y=y: (np.clip(smooth(X - (xb - 5), 0.5) * smooth((xb - X) * 0.75 - np.abs(Y - y), 0.5),
-                                                  0, 1), arrow_col))
-
     face = c.downsampled()
     face_text(face)
 
@@ -579,7 +570,7 @@ def face_text(c):
     titles = {"eq": ("EQUALISER", "TONE \u00b7 TILT \u00b7 BAND LIMIT"),
               "comp": ("COMPRESSOR", "DRIVE \u00b7 MIX \u00b7 SIDE CHAIN"),
               "harm": ("HARMONICS", "VALVE & TAPE SATURATION"),
-              "console": ("CONSOLE", "SECTIONS \u00b7 ORDER \u00b7 BLEND")}
+              "console": ("CONSOLE", "ROUTING & BLEND")}
     for name, (y0, y1) in PANELS.items():
         light = name == "harm"
         cy = (y0 + y1) / 2
@@ -605,12 +596,21 @@ def face_text(c):
 
     # console: the chain order row, flip and the parallel blend
     lab = (178, 178, 186)
-    c.text(256, 530, "1  EQ", small, lab, anchor="ls", spacing=0.4)
-    c.text(344, 530, "2  COMP", small, lab, anchor="ls", spacing=0.4)
-    c.text(430, 530, "3  HARM", small, lab, anchor="ls", spacing=0.4)
+    ends = []
+    for x, s in ((256, "1 EQ"), (344, "2 COMP"), (430, "3 HARM")):
+        ox, _, mw, _ = c.text(x, 530, s, small, lab, anchor="ls", spacing=0.4)
+        ends.append(ox + mw)
+    for xa, xb in ((ends[0] + 4, SWITCHES["COMPBYPASS"][0] - 5), (ends[1] + 4, SWITCHES["DISTORBYPASS"][0] - 5)):
+        arrow(c, xa, xb, 526.5, (150, 150, 158))
     c.text(256, 556, "FLIP  1 \u21c4 2", small, lab, anchor="ls", spacing=0.4)
     c.text(430, 556, "PARALLEL", small, lab, anchor="ls", spacing=0.2)
     c.text(524, 532, "BLEND", small, lab, anchor="ls", spacing=0.6)
+
+
+def arrow(c, xa, xb, y, col):
+    c.paint((xa - 1, y - 5, xb + 1, y + 5), lambda X, Y: (segment(X, Y, xa, y, xb - 2, y, 0.55, 0.8), col))
+    c.paint((xb - 6, y - 5, xb + 1, y + 5),
+            lambda X, Y: (np.clip(smooth(X - (xb - 5), 0.8) * smooth((xb - X) * 0.7 - np.abs(Y - y), 0.8), 0, 1), col))
 
 
 def faceplate_alpha():
@@ -622,6 +622,59 @@ def faceplate_alpha():
             a[cy, cx] = 180
         a[y0:y1 + 1, x0:x1 + 1] = 0
     return a
+
+
+# ------------------------------------------------------------------------------------------------
+# Self-check of what the editor relies on
+# ------------------------------------------------------------------------------------------------
+
+SIZES = {
+    "KalvorBackG.png": ((767, 575), "RGB"), "KalvorFondo01.png": ((767, 575), "RGBA"),
+    "DranekBY.png": ((1889, 691), "RGBA"), "About.png": ((473, 203), "RGBA"), "Historia.png": ((473, 203), "RGBA"),
+    "Logo.png": ((68, 28), "RGBA"), "Fader.png": ((19, 19), "RGBA"),
+    "Knob Tobel.png": ((100, 8100), "RGBA"), "Knob Tobel2.png": ((50, 4050), "RGBA"),
+    "Knob Tobel3.png": ((50, 4050), "RGBA"), "Knob Tobel4.png": ((50, 4050), "RGBA"),
+    "Dranek Peque Knob01.png": ((10, 10), "RGBA"), "Dranek Peque Knob02.png": ((10, 10), "RGBA"),
+    "Dranek Peque Knob03.png": ((15, 15), "RGBA"), "Dranek Peque Knob04.png": ((15, 15), "RGBA"),
+    "Dranek Peque Knob05.png": ((15, 15), "RGBA"), "Dranek Peque Knob06.png": ((18, 35), "RGBA"),
+    "Dranek Peque Knob07.png": ((18, 35), "RGBA"), "Dranek Peque Knob08.png": ((23, 23), "RGBA"),
+}
+
+
+def check():
+    for name, (size, mode) in SIZES.items():
+        with open(os.path.join(OUT, name), "rb") as f:
+            head = f.read(29)
+        assert head[:8] == b"\x89PNG\r\n\x1a\n", name
+        bit_depth, colour_type, interlace = head[24], head[25], head[28]
+        assert bit_depth == 8 and interlace == 0, name
+        assert colour_type == (2 if mode == "RGB" else 6), name
+        img = Image.open(os.path.join(OUT, name))
+        assert img.size == size and img.mode == mode, (name, img.size, img.mode)
+
+    a = np.array(Image.open(os.path.join(OUT, "KalvorFondo01.png")))[..., 3].astype(int)
+    window = np.zeros((H, W), bool)
+    rim = np.zeros((H, W), bool)
+    for x0, y0, x1, y1 in WINDOWS:
+        rim[y0 - 1:y1 + 2, x0 - 1:x1 + 2] = True
+        window[y0:y1 + 1, x0:x1 + 1] = True
+    rim &= ~window
+    assert (a[window] == 0).all(), "meter windows must be fully transparent"
+    assert ((a[rim] > 0) & (a[rim] < 255)).all(), "window rims must be partly transparent"
+    assert (a[~(window | rim)] == 255).all(), "faceplate must be opaque outside the windows"
+
+    bg = np.array(Image.open(os.path.join(OUT, "KalvorBackG.png"))).reshape(-1, 3).mean(axis=0)
+    assert np.abs(bg - (15, 11, 6)).max() < 3, bg
+    dim = np.array(Image.open(os.path.join(OUT, "DranekBY.png")))
+    assert (dim[..., :3] == 0).all() and (dim[..., 3] == 166).all()
+    for name in ("Knob Tobel.png", "Knob Tobel2.png", "Knob Tobel3.png", "Knob Tobel4.png"):
+        img = np.array(Image.open(os.path.join(OUT, name)))
+        w = img.shape[1]
+        assert img.shape[0] // w == FRAMES
+        frames = img.reshape(FRAMES, w, w, 4)[..., 3]
+        corners = max(frames[:, :4, :4].max(), frames[:, :4, -4:].max(), frames[:, -4:, :4].max(),
+                      frames[:, -4:, -4:].max())
+        assert corners == 0, (name, corners)  # transparent outside the knob
 
 
 # ------------------------------------------------------------------------------------------------
@@ -648,6 +701,7 @@ def main():
     save(strip(50, silver_knob), "Knob Tobel2.png")
     save(strip(50, teal_knob), "Knob Tobel3.png")
     save(strip(50, cream_knob), "Knob Tobel4.png")
+    check()
 
 
 if __name__ == "__main__":
