@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Draws every picture of the Kalvor editor into resources/.
 
-Run by hand from the repository root:   python3 tools/draw_pictures.py
-Needs Debian's python3-pil, python3-numpy and fonts-dejavu-core. The output is deterministic
+Run by hand from the repository root:   /usr/bin/python3 tools/draw_pictures.py
+Needs Debian's python3-pil, python3-numpy, fonts-dejavu-core and fonts-dejavu-extra. The output is deterministic
 (fixed random seeds), so running it again reproduces the committed files byte for byte
 as long as the same Pillow and zlib are used.
 
@@ -541,6 +541,10 @@ def faceplate():
         on_light = kind == "teal"
         dotted_arc(c, cx, cy, 22.5, (92, 90, 86) if on_light else (170, 170, 178), 1.35)
 
+    # a framed corner for the master bypass: its caption sits left of the switch
+    c.paint((536, 536, 610, 570), lambda X, Y: ((rrect(X, Y, 539.5, 538.5, 606.5, 566.5, 3, 0.5) -
+                                                 rrect(X, Y, 540.5, 539.5, 605.5, 565.5, 2, 0.5)) * 0.8,
+                                                (84, 84, 90)))
     # switch seats
     for x, y in SWITCHES.values():
         c.rounded(x - 1.5, y - 1.5, x + 16.5, y + 16.5, 2.5, (10, 10, 11))
