@@ -34,6 +34,7 @@ import sys
 import numpy as np
 from PIL import Image
 
+sys.dont_write_bytecode = True  # leave no cache folder next to the script
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from paint import (Canvas, circle, font, polar, pointer_dir, ring, rrect, segment, smooth)  # noqa: E402
 
@@ -484,6 +485,12 @@ def faceplate():
     # header plate
     hx0, hy0, hx1, hy1 = 6, 45, 761, 246
     panel(c, hx0, hy0, hx1, hy1, (44, 43, 47), (30, 29, 32), 2, texture=0.07, r=4)
+    def sheen(X, Y):
+        d = np.hypot((X - 383.5) / 330.0, (Y - 128.0) / 105.0)
+        return np.clip(1 - d, 0, 1) ** 2 * 0.07, (255, 255, 255)
+    c.paint((hx0, hy0, hx1, hy1), sheen)
+    c.paint((hx0, hy0, hx1, hy1), lambda X, Y: ((rrect(X, Y, 28, 66, 739, 226, 3, 0.5) -
+                                                 rrect(X, Y, 29, 67, 738, 225, 2, 0.5)) * 0.5, (90, 90, 98)))
     for x, y in ((17, 56), (750, 56), (17, 235), (750, 235)):
         screw(c, x, y, 4.4, 0.3 + x * 0.01)
     # ventilation slots on both sides of the header
