@@ -117,6 +117,11 @@ void KalvorAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     // compressor section
 
     // harmonic section: the three stages, then the glue compressor
+    triodeStage.prepare (spec);
+    pentodeStage.prepare (spec);
+    tapeStage.prepare (spec);
+    // glue compressor: prepare and prepareSideChainFilter with the same spec
+    harmonicDryBuffer.setSize (numOutputChannels, static_cast<int> (spec.maximumBlockSize));
 
     // equaliser section: the right-channel filters, only for a stereo output
 
@@ -228,12 +233,25 @@ void KalvorAudioProcessor::runCompressorSection (juce::AudioBuffer<float>&) noex
     updateCompressorSection();
 }
 
-void KalvorAudioProcessor::runHarmonicSection (juce::AudioBuffer<float>&) noexcept
+void KalvorAudioProcessor::runHarmonicSection (juce::AudioBuffer<float>& block) noexcept
 {
     if (distorBypassFlag == 0)
         return;
 
+    // Taken on every run, parallel or not; sized in prepareToPlay, so only a block longer
+    // than announced makes it grow.
+    harmonicDryBuffer.makeCopyOf (block, true);
+
     updateHarmonicSection();
+
+    triodeStage.process (block, triodeSmoothed.getNextValue());
+    pentodeStage.process (block, pentodeSmoothed.getNextValue());
+    tapeStage.process (block, tapeSmoothed.getNextValue());
+    // glue compressor: glueCompressor.process (block);
+
+    // The blend ramps only over parallel runs, so a change made while serial is ramped later.
+    if (parallelFlag != 0)
+        mixDryWet (block, harmonicDryBuffer, blendSmoothed.getNextValue());
 }
 
 void KalvorAudioProcessor::updateEqSection() noexcept
@@ -246,6 +264,10 @@ void KalvorAudioProcessor::updateCompressorSection() noexcept
 
 void KalvorAudioProcessor::updateHarmonicSection() noexcept
 {
+    triodeSmoothed.setTargetValue (read (parameters.triode));
+    pentodeSmoothed.setTargetValue (read (parameters.pentode));
+    tapeSmoothed.setTargetValue (read (parameters.tape));
+    // glue compressor: glueCompressor.setParameters (0.0f, -9.0f, 1.3f, 30.0f, 30.0f, 30.0f, 0.0f);
 }
 
 //==============================================================================

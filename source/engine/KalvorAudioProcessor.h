@@ -11,6 +11,9 @@
 // compressors
 
 // harmonic stages
+#include "dsp/PentodeStage.h"
+#include "dsp/TapeStage.h"
+#include "dsp/TriodeStage.h"
 
 #include "presets/PresetManager.h"
 
@@ -113,6 +116,9 @@ private:
     // compressor members
 
     // harmonic stage members
+    TriodeStage triodeStage;
+    PentodeStage pentodeStage;
+    TapeStage tapeStage;
 
     juce::LinearSmoothedValue<float> eqSmoothed;
     juce::LinearSmoothedValue<float> tiltSmoothed;
