@@ -560,3 +560,27 @@ TEST_F (PresetManagerTest, APresetFileCannotMakeTheParserReadOtherFiles)
 
     EXPECT_TRUE (secret.deleteFile());
 }
+
+TEST_F (PresetManagerTest, ADocumentTypeDeclarationIsNotLoaded)
+{
+    // Nested entities like these send the framework's parser into an endless loop.
+    const juce::String doctypes[] = {
+        "<!DOCTYPE PARAMETERS [ <!ENTITY a \"1234567890\"> <!ENTITY b \"&a;&a;&a;&a;&a;\"> ]>",
+        "<!doctype PARAMETERS [ <!ENTITY a \"1\"> ]>",
+    };
+
+    for (const auto& doctype : doctypes)
+    {
+        SCOPED_TRACE (doctype);
+        writePresetFile ("Declared.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + doctype
+                                                + "\r\n<PARAMETERS presetName=\"&b;\" version=\"1.0.1\">\r\n"
+                                                  "  <PARAM id=\"INPUT\" value=\"2.0\"/>\r\n</PARAMETERS>\r\n");
+        setParameter ("INPUT", -3.0f);
+        processor->apvts.state.setProperty (presetNameId(), "Before", nullptr);
+
+        store().loadPreset ("Declared");
+
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), -3.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "Before");
+    }
+}
