@@ -228,6 +228,7 @@ TEST_F (PresetManagerTest, ListsPresetFilesOnlyIncludingHiddenAndDottedNames)
 {
     writePresetFile ("a.b.preset", presetText ("PARAMETERS", "a.b", 5.0f));
     writePresetFile (".hidden.preset", presetText ("PARAMETERS", ".hidden", 6.0f));
+    writePresetFile (".preset", "a dot that starts the name is no extension dot");
     writePresetFile ("notes.txt", "not a preset");
     writePresetFile ("preset", "no extension");
     writePresetFile ("upper.PRESETX", "another extension");
@@ -237,7 +238,7 @@ TEST_F (PresetManagerTest, ListsPresetFilesOnlyIncludingHiddenAndDottedNames)
 
     auto listed = store().getAllPresets();
     listed.sort (false);
-    EXPECT_EQ (listed, juce::StringArray ({ ".hidden", "a.b" }));
+    EXPECT_EQ (listed, juce::StringArray ({ ".hidden", ".preset", "a.b" }));
 
     for (const auto& [name, input] : { std::pair<juce::String, float> { "a.b", 5.0f }, { ".hidden", 6.0f } })
     {
