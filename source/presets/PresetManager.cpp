@@ -12,6 +12,18 @@ juce::File presetFolder()
 #endif
     return documents.getChildFile ("Nerith Audio").getChildFile ("Kalvor");
 }
+
+// A preset written by the store is a few kilobytes; anything this large is not one of ours.
+constexpr juce::int64 largestPresetFileBytes = 4 * 1024 * 1024;
+
+juce::XmlElement::TextFormat presetTextFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.addDefaultHeader = true;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    return format;
+}
 } // namespace
 
 const juce::File PresetManager::defaultDirectory { presetFolder() };
@@ -33,6 +45,84 @@ PresetManager::~PresetManager()
     valueTreeState.state.removeListener (this);
 }
 
+void PresetManager::savePreset (const juce::String& presetName)
+{
+    if (! isValidPresetName (presetName))
+        return;
+
+    currentPreset.setValue (presetName);
+
+    // The result is not checked: a preset that could not be written simply does not appear in the list.
+    if (const auto xml = valueTreeState.copyState().createXml())
+        (void) xml->writeTo (fileFor (presetName), presetTextFormat());
+}
+
+void PresetManager::deletePreset (const juce::String& presetName)
+{
+    if (! isValidPresetName (presetName))
+        return;
+
+    const auto file = fileFor (presetName);
+
+    if (! file.existsAsFile() || ! file.deleteFile())
+        return;
+
+    currentPreset.setValue (juce::String());
+}
+
+void PresetManager::loadPreset (const juce::String& presetName)
+{
+    if (! isValidPresetName (presetName))
+        return;
+
+    const auto xml = readPresetFile (fileFor (presetName));
+
+    if (xml == nullptr)
+        return;
+
+    // Replacing the tree rebinds currentPreset (valueTreeRedirected), so the name lands in the loaded tree:
+    // a loaded preset is always named after its file, whatever name the file itself holds.
+    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    currentPreset.setValue (presetName);
+}
+
+int PresetManager::loadNextPreset()
+{
+    const auto presets = getAllPresets();
+
+    if (presets.isEmpty())
+        return -1;
+
+    const auto current = presets.indexOf (getCurrentPreset());
+    const auto next = current + 1 > presets.size() - 1 ? 0 : current + 1;
+    loadPreset (presets[next]);
+    return next;
+}
+
+int PresetManager::loadPreviousPreset()
+{
+    const auto presets = getAllPresets();
+
+    if (presets.isEmpty())
+        return -1;
+
+    const auto current = presets.indexOf (getCurrentPreset());
+    const auto previous = current - 1 < 0 ? presets.size() - 1 : current - 1;
+    loadPreset (presets[previous]);
+    return previous;
+}
+
+juce::StringArray PresetManager::getAllPresets() const
+{
+    juce::StringArray presets;
+
+    // The folder's own order, read afresh each time; hidden presets are listed, folders are not.
+    for (const auto& file : defaultDirectory.findChildFiles (juce::File::findFiles, false, "*." + extension))
+        presets.add (file.getFileNameWithoutExtension());
+
+    return presets;
+}
+
 juce::String PresetManager::getCurrentPreset() const
 {
     return currentPreset.toString();
@@ -41,6 +131,40 @@ juce::String PresetManager::getCurrentPreset() const
 void PresetManager::valueTreeRedirected (juce::ValueTree& treeWhichHasBeenChanged)
 {
     bindCurrentPreset (treeWhichHasBeenChanged);
+}
+
+bool PresetManager::isValidPresetName (const juce::String& presetName)
+{
+    // The name may come from a project's state or a typed file name: it must not reach outside the folder.
+    if (presetName.isEmpty()
+        || presetName.containsAnyOf ("/\\:")
+        || presetName.contains ("..")
+        || juce::File::isAbsolutePath (presetName))
+        return false;
+
+    const auto file = fileFor (presetName);
+    return file.getParentDirectory() == defaultDirectory && file.getFileName() == presetName + "." + extension;
+}
+
+juce::File PresetManager::fileFor (const juce::String& presetName)
+{
+    return defaultDirectory.getChildFile (presetName + "." + extension);
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > largestPresetFileBytes)
+        return nullptr;
+
+    const auto text = file.loadFileAsString();
+
+    // The store never writes a document type declaration, and the parser's entity expansion can loop
+    // forever on a crafted one: such a file is not a preset.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    // Parsed from text, so the parser has no file to resolve a DTD or an external entity against.
+    return juce::parseXML (text);
 }
 
 void PresetManager::bindCurrentPreset (juce::ValueTree& tree)

@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "engine/KalvorAudioProcessor.h"
+
+namespace
+{
+// Built on first use: the store's statics belong to another translation unit.
+juce::Identifier presetNameId()
+{
+    return juce::Identifier (PresetManager::presetNameProperty);
+}
+
+juce::File testHome()
+{
+    const auto* home = std::getenv ("HOME");
+    return home != nullptr ? juce::File (juce::String (home)) : juce::File();
+}
+
+// The tests empty the preset folder, so they only ever run against a throw-away home:
+// the one CTest makes under the build tree, or a temporary folder.
+juce::String whyThisHomeIsUnsafe()
+{
+    const auto home = testHome();
+
+    if (home == juce::File())
+        return "HOME is not set";
+
+    if (const auto* account = getpwuid (getuid()); account != nullptr && home == juce::File (juce::String (account->pw_dir)))
+        return "HOME is the real home folder " + home.getFullPathName();
+
+    const auto isCTestHome = home.getFileName() == "home" && home.getParentDirectory().getFileName() == "tests";
+    const auto isTemporary = home.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory));
+
+    if (! isCTestHome && ! isTemporary)
+        return "HOME is neither the test home nor a temporary folder: " + home.getFullPathName();
+
+    if (! PresetManager::defaultDirectory.isAChildOf (home))
+        return "the preset folder " + PresetManager::defaultDirectory.getFullPathName() + " is not under HOME";
+
+    return {};
+}
+
+void removeEverythingAt (const juce::File& place)
+{
+    if (place.isDirectory())
+        (void) place.deleteRecursively();
+    else if (place.exists())
+        (void) place.deleteFile();
+}
+
+float normalised (juce::RangedAudioParameter& parameter, float value)
+{
+    return parameter.convertTo0to1 (value);
+}
+
+// A preset document as another program (or an older version) might have written it.
+juce::String presetText (const juce::String& rootTag, const juce::String& presetName, float input)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<" + rootTag + " presetName=\"" + presetName
+           + "\" version=\"1.0.1\">\r\n  <PARAM id=\"INPUT\" value=\"" + juce::String (input)
+           + "\"/>\r\n</" + rootTag + ">\r\n";
+}
+
+// Every file under a folder with its size and content, to show that nothing outside changed.
+std::map<juce::String, juce::String> snapshotOf (const juce::File& folder)
+{
+    std::map<juce::String, juce::String> files;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        files[file.getFullPathName()] = file.isDirectory() ? juce::String ("<dir>") : file.loadFileAsString();
+
+    return files;
+}
+} // namespace
+
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto unsafe = whyThisHomeIsUnsafe();
+        ASSERT_TRUE (unsafe.isEmpty()) << "refusing to touch the preset folder: " << unsafe;
+        emptyPresetFolder();
+        processor = std::make_unique<KalvorAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        processor.reset();
+
+        if (whyThisHomeIsUnsafe().isEmpty())
+            emptyPresetFolder();
+    }
+
+    static void emptyPresetFolder()
+    {
+        const auto& folder = PresetManager::defaultDirectory;
+
+        if (! folder.isDirectory())
+            removeEverythingAt (folder);
+
+        (void) folder.createDirectory();
+
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            removeEverythingAt (child);
+    }
+
+    static juce::File folderFile (const juce::String& fileName)
+    {
+        return PresetManager::defaultDirectory.getChildFile (fileName);
+    }
+
+    static void writePresetFile (const juce::String& fileName, const juce::String& text)
+    {
+        ASSERT_TRUE (folderFile (fileName).replaceWithText (text)) << "could not write " << fileName;
+    }
+
+    PresetManager& store() { return *processor->presetManager; }
+
+    void setParameter (const char* id, float value)
+    {
+        auto* parameter = processor->apvts.getParameter (id);
+        parameter->setValueNotifyingHost (normalised (*parameter, value));
+    }
+
+    float parameter (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
+    juce::String statePresetName() const { return processor->apvts.state[presetNameId()].toString(); }
+
+    // Saves a preset whose INPUT value tells it apart from the others.
+    void savePresetWithInput (const juce::String& name, float input)
+    {
+        setParameter ("INPUT", input);
+        store().savePreset (name);
+    }
+
+    std::unique_ptr<KalvorAudioProcessor> processor;
+};
+
+//==============================================================================
+TEST_F (PresetManagerTest, EmptyOrMissingFolderListsNothingAndStepsNowhere)
+{
+    for (const auto folderIsMissing : { false, true })
+    {
+        SCOPED_TRACE (folderIsMissing ? "missing folder" : "empty folder");
+
+        if (folderIsMissing)
+        {
+            ASSERT_TRUE (PresetManager::defaultDirectory.deleteRecursively());
+        }
+
+        setParameter ("INPUT", 3.0f);
+        EXPECT_TRUE (store().getAllPresets().isEmpty());
+        EXPECT_EQ (store().loadNextPreset(), -1);
+        EXPECT_EQ (store().loadPreviousPreset(), -1);
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), 3.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "");
+    }
+}
+
+TEST_F (PresetManagerTest, TheStoreCreatesAMissingFolder)
+{
+    ASSERT_TRUE (PresetManager::defaultDirectory.getParentDirectory().deleteRecursively());
+    processor = std::make_unique<KalvorAudioProcessor>();
+    EXPECT_TRUE (PresetManager::defaultDirectory.isDirectory());
+}
+
+TEST_F (PresetManagerTest, OnePresetIsLoadedAgainByNextAndPrevious)
+{
+    savePresetWithInput ("Only", 4.0f);
+
+    setParameter ("INPUT", -2.0f);
+    EXPECT_EQ (store().loadNextPreset(), 0);
+    EXPECT_FLOAT_EQ (parameter ("INPUT"), 4.0f) << "next";
+
+    setParameter ("INPUT", -2.0f);
+    EXPECT_EQ (store().loadPreviousPreset(), 0);
+    EXPECT_FLOAT_EQ (parameter ("INPUT"), 4.0f) << "previous";
+    EXPECT_EQ (store().getCurrentPreset(), "Only");
+}
+
+TEST_F (PresetManagerTest, NextAndPreviousStepFromTheCurrentNameAndWrapAround)
+{
+    savePresetWithInput ("low", -9.0f);
+    savePresetWithInput ("mid", 1.0f);
+    savePresetWithInput ("high", 8.0f);
+
+    // The folder's own order, whatever it is, is the order stepped through.
+    const auto listed = store().getAllPresets();
+    ASSERT_EQ (listed.size(), 3);
+    const auto last = listed.size() - 1;
+
+    struct Case
+    {
+        juce::String current;
+        int next;
+        int previous;
+    };
+
+    const Case cases[] = {
+        { "", 0, last },
+        { "unknown", 0, last },
+        { listed[0].toUpperCase(), 0, last }, // letter case counts: not listed
+        { listed[0], 1, last },
+        { listed[1], 2, 0 },
+        { listed[last], 0, last - 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("current name \"" + c.current + "\"");
+
+        processor->apvts.state.setProperty (presetNameId(), c.current, nullptr);
+        EXPECT_EQ (store().loadNextPreset(), c.next) << "next";
+        EXPECT_EQ (store().getCurrentPreset(), listed[c.next]);
+
+        processor->apvts.state.setProperty (presetNameId(), c.current, nullptr);
+        EXPECT_EQ (store().loadPreviousPreset(), c.previous) << "previous";
+        EXPECT_EQ (store().getCurrentPreset(), listed[c.previous]);
+    }
+}
+
+TEST_F (PresetManagerTest, ListsPresetFilesOnlyIncludingHiddenAndDottedNames)
+{
+    writePresetFile ("a.b.preset", presetText ("PARAMETERS", "a.b", 5.0f));
+    writePresetFile (".hidden.preset", presetText ("PARAMETERS", ".hidden", 6.0f));
+    writePresetFile (".preset", "a dot that starts the name is no extension dot");
+    writePresetFile ("notes.txt", "not a preset");
+    writePresetFile ("preset", "no extension");
+    writePresetFile ("upper.PRESETX", "another extension");
+    ASSERT_TRUE (folderFile ("folder.preset").createDirectory());
+    ASSERT_TRUE (folderFile ("sub").createDirectory());
+    writePresetFile ("sub/inner.preset", presetText ("PARAMETERS", "inner", 7.0f));
+
+    auto listed = store().getAllPresets();
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ({ ".hidden", ".preset", "a.b" }));
+
+    for (const auto& [name, input] : { std::pair<juce::String, float> { "a.b", 5.0f }, { ".hidden", 6.0f } })
+    {
+        SCOPED_TRACE (name);
+        store().loadPreset (name);
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), input);
+        EXPECT_EQ (store().getCurrentPreset(), name);
+    }
+}
+
+TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
+{
+    savePresetWithInput ("Same", 2.0f);
+    savePresetWithInput ("Same", -7.0f);
+    EXPECT_EQ (store().getAllPresets(), juce::StringArray ({ "Same" }));
+
+    setParameter ("INPUT", 0.0f);
+    store().loadPreset ("Same");
+    EXPECT_FLOAT_EQ (parameter ("INPUT"), -7.0f);
+}
+
+TEST_F (PresetManagerTest, AFailedWriteStillMakesTheNameCurrent)
+{
+    // A non-empty folder where the file should go cannot be replaced, even by root.
+    ASSERT_TRUE (folderFile ("Blocked.preset").getChildFile ("inside").create());
+    store().savePreset ("Blocked");
+    EXPECT_EQ (statePresetName(), "Blocked");
+    EXPECT_TRUE (folderFile ("Blocked.preset").isDirectory());
+
+    // The preset folder itself replaced by a file.
+    ASSERT_TRUE (PresetManager::defaultDirectory.deleteRecursively());
+    ASSERT_TRUE (PresetManager::defaultDirectory.replaceWithText ("in the folder's place"));
+    store().savePreset ("Nowhere");
+    EXPECT_EQ (statePresetName(), "Nowhere");
+    EXPECT_EQ (PresetManager::defaultDirectory.loadFileAsString(), "in the folder's place");
+    EXPECT_TRUE (store().getAllPresets().isEmpty());
+}
+
+TEST_F (PresetManagerTest, ALoadedPresetIsNamedAfterItsFileWhateverItsRoot)
+{
+    for (const auto* rootTag : { "PARAMETERS", "SOMETHINGELSE" })
+    {
+        SCOPED_TRACE (rootTag);
+        writePresetFile ("FileName.preset", presetText (rootTag, "NameInside", 6.5f));
+        setParameter ("INPUT", 0.0f);
+
+        store().loadPreset ("FileName");
+
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), 6.5f);
+        EXPECT_EQ (statePresetName(), "FileName");
+        EXPECT_EQ (store().getCurrentPreset(), "FileName");
+        EXPECT_EQ (processor->apvts.state.getType().toString(), rootTag);
+    }
+}
+
+TEST_F (PresetManagerTest, AnUnreadablePresetChangesNothing)
+{
+    juce::MemoryBlock binary;
+
+    for (int i = 0; i < 4096; ++i)
+        binary.append (&i, 1);
+
+    // Well-formed, but larger than any preset the store writes.
+    const auto oversized = presetText ("PARAMETERS", juce::String::repeatedString ("x", 5 * 1024 * 1024), 9.0f);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> write;
+    };
+
+    const Case cases[] = {
+        { "text that is not XML", [] { writePresetFile ("Broken.preset", "this is no XML <at all"); } },
+        { "an empty file", [] { writePresetFile ("Broken.preset", ""); } },
+        { "binary bytes", [&] { ASSERT_TRUE (folderFile ("Broken.preset").replaceWithData (binary.getData(), binary.getSize())); } },
+        { "an oversized file", [&] { writePresetFile ("Broken.preset", oversized); } },
+        { "a folder of that name", [] { ASSERT_TRUE (folderFile ("Broken.preset").createDirectory()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        removeEverythingAt (folderFile ("Broken.preset"));
+        c.write();
+        setParameter ("INPUT", -4.0f);
+        processor->apvts.state.setProperty (presetNameId(), "Before", nullptr);
+
+        store().loadPreset ("Broken");
+
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), -4.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "Before");
+        EXPECT_EQ (processor->apvts.state.getType().toString(), "PARAMETERS");
+    }
+}
+
+TEST_F (PresetManagerTest, LoadingOrDeletingAMissingPresetChangesNothing)
+{
+    setParameter ("INPUT", 1.5f);
+    processor->apvts.state.setProperty (presetNameId(), "Current", nullptr);
+
+    store().loadPreset ("Missing");
+    store().deletePreset ("Missing");
+    store().loadPreset ("");
+    store().deletePreset ("");
+    store().savePreset ("");
+
+    EXPECT_FLOAT_EQ (parameter ("INPUT"), 1.5f);
+    EXPECT_EQ (store().getCurrentPreset(), "Current");
+    EXPECT_TRUE (store().getAllPresets().isEmpty());
+}
+
+TEST_F (PresetManagerTest, DeletingTheCurrentPresetLeavesNoneCurrent)
+{
+    savePresetWithInput ("Keep", 1.0f);
+    savePresetWithInput ("Gone", 2.0f);
+    ASSERT_EQ (store().getCurrentPreset(), "Gone");
+
+    store().deletePreset ("Gone");
+
+    EXPECT_FALSE (folderFile ("Gone.preset").exists());
+    EXPECT_EQ (store().getCurrentPreset(), "");
+    EXPECT_EQ (statePresetName(), "");
+    EXPECT_EQ (store().getAllPresets(), juce::StringArray ({ "Keep" }));
+}
+
+TEST_F (PresetManagerTest, AHostStateRestoreRebindsTheCurrentName)
+{
+    KalvorAudioProcessor other;
+    other.apvts.state.setProperty (presetNameId(), "From the project", nullptr);
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+
+    processor->setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    EXPECT_EQ (store().getCurrentPreset(), "From the project");
+
+    // The name is bound to the restored tree: saving names that tree, not the one it replaced.
+    store().savePreset ("Renamed");
+    EXPECT_EQ (statePresetName(), "Renamed");
+    EXPECT_EQ (other.presetManager->getCurrentPreset(), "From the project");
+}
+
+TEST_F (PresetManagerTest, AFreshInstanceIsWrittenAsExpected)
+{
+    store().savePreset ("Fresh");
+
+    // The framework keeps the parameter nodes in the order of their identifiers.
+    const juce::String expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<PARAMETERS presetName=\"Fresh\" version=\"1.0.1\">\r\n"
+        "  <PARAM id=\"BLEND\" value=\"50.0\"/>\r\n"
+        "  <PARAM id=\"BYPASS\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"COMP\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"COMPBYPASS\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"COMPDW\" value=\"100.0\"/>\r\n"
+        "  <PARAM id=\"DISTORBYPASS\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"EQ\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"EQBYPASS\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"FILTER\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"FLIP\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"INPUT\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"OUTPUT\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"PARALLEL\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"PENTODE\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"SCCOMP\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"TAPE\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"TILT\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"TRIODE\" value=\"0.0\"/>\r\n"
+        "</PARAMETERS>\r\n";
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (folderFile ("Fresh.preset").loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), expected);
+}
+
+TEST_F (PresetManagerTest, LongAttributeLinesWrapAfterSixtyCharacters)
+{
+    // " presetName=\"...\"" is 61 characters with a 47-character name: the next attribute starts a new
+    // line, indented to stand under the tag's first attribute.
+    for (const auto& [nameLength, wraps] : { std::pair<int, bool> { 46, false }, { 47, true } })
+    {
+        const auto name = juce::String::repeatedString ("n", nameLength);
+        SCOPED_TRACE ("name of " + juce::String (nameLength) + " characters");
+        store().savePreset (name);
+
+        const auto firstLine = "<PARAMETERS presetName=\"" + name + "\"";
+        const auto expected = wraps ? firstLine + "\r\n" + juce::String::repeatedString (" ", 11) + " version=\"1.0.1\">\r\n"
+                                    : firstLine + " version=\"1.0.1\">\r\n";
+        const auto text = folderFile (name + ".preset").loadFileAsString();
+        EXPECT_TRUE (text.contains (expected)) << text;
+    }
+}
+
+TEST_F (PresetManagerTest, ASavedPresetRestoresEveryParameterInAnotherInstance)
+{
+    const std::pair<const char*, float> values[] = {
+        { "INPUT", 3.5f },     { "OUTPUT", -6.2f },   { "EQ", 2.1f },       { "TILT", -1.3f },  { "FILTER", 1.0f },
+        { "EQBYPASS", 1.0f },  { "COMP", 12.4f },     { "COMPDW", 37.0f },  { "SCCOMP", 0.0f }, { "COMPBYPASS", 1.0f },
+        { "TRIODE", 4.4f },    { "PENTODE", 7.7f },   { "TAPE", 9.9f },     { "DISTORBYPASS", 1.0f },
+        { "BLEND", 81.0f },    { "PARALLEL", 1.0f },  { "FLIP", 1.0f },     { "BYPASS", 1.0f },
+    };
+
+    for (const auto& [id, value] : values)
+        setParameter (id, value);
+
+    store().savePreset ("Everything");
+
+    KalvorAudioProcessor other;
+    other.presetManager->loadPreset ("Everything");
+
+    for (const auto& [id, value] : values)
+        EXPECT_NEAR (other.apvts.getRawParameterValue (id)->load(), value, 1.0e-5f) << id;
+
+    EXPECT_EQ (other.presetManager->getCurrentPreset(), "Everything");
+}
+
+//==============================================================================
+TEST (PresetNames, OnlyNamesOfFilesDirectlyInTheFolderAreValid)
+{
+    for (const auto* name : { "Vocal", "a.b", ".hidden", "with space", "Ünïcode", "x-1_2" })
+        EXPECT_TRUE (PresetManager::isValidPresetName (juce::CharPointer_UTF8 (name))) << name;
+
+    for (const auto* name : { "", "..", "../x", "x..y", "a/b", "a\\b", "/abs", "~", "~/x", "C:", "C:\\x", "C:x" })
+        EXPECT_FALSE (PresetManager::isValidPresetName (name)) << name;
+}
+
+TEST_F (PresetManagerTest, NamesReachingOutsideTheFolderSaveLoadAndDeleteNothing)
+{
+    const auto home = testHome();
+    ASSERT_TRUE (folderFile ("a").createDirectory()); // so that "a/b" would have somewhere to go
+
+    const juce::String names[] = {
+        "../x", "../../victim", "a/b", "a\\b", "..", home.getChildFile ("outside").getFullPathName(), "C:\\x", "~/x",
+    };
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE ("name \"" + name + "\"");
+
+        // A preset file where a careless store would look for this name.
+        const auto naiveTarget = PresetManager::defaultDirectory.getChildFile (name + "." + PresetManager::extension);
+        const auto plantVictim = ! naiveTarget.isDirectory() && naiveTarget != PresetManager::defaultDirectory;
+
+        if (plantVictim)
+        {
+            ASSERT_TRUE (naiveTarget.replaceWithText (presetText ("PARAMETERS", "victim", 11.0f)));
+        }
+
+        setParameter ("INPUT", -1.0f);
+        processor->apvts.state.setProperty (presetNameId(), "Current", nullptr);
+        const auto before = snapshotOf (home);
+
+        store().savePreset (name);
+        store().loadPreset (name);
+        store().deletePreset (name);
+
+        EXPECT_EQ (snapshotOf (home), before) << "files under HOME changed";
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), -1.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "Current");
+
+        if (plantVictim)
+            removeEverythingAt (naiveTarget);
+    }
+}
+
+TEST_F (PresetManagerTest, ACraftedProjectCannotMakeTheStoreReachOutsideTheFolder)
+{
+    const auto victim = PresetManager::defaultDirectory.getSiblingFile ("victim.preset");
+    ASSERT_TRUE (victim.replaceWithText ("keep me"));
+
+    KalvorAudioProcessor crafted;
+    crafted.apvts.state.setProperty (presetNameId(), "../victim", nullptr);
+    juce::MemoryBlock chunk;
+    crafted.getStateInformation (chunk);
+    processor->setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    ASSERT_EQ (store().getCurrentPreset(), "../victim");
+
+    // What the preset bar does with the current name: delete it, or save over it.
+    store().deletePreset (store().getCurrentPreset());
+    store().savePreset (store().getCurrentPreset());
+
+    EXPECT_EQ (victim.loadFileAsString(), "keep me");
+    EXPECT_TRUE (victim.deleteFile());
+}
+
+TEST_F (PresetManagerTest, APresetFileCannotMakeTheParserReadOtherFiles)
+{
+    const auto secret = testHome().getChildFile ("secret.dtd");
+    ASSERT_TRUE (secret.replaceWithText ("<!ENTITY leak \"TOPSECRET\">"));
+    const auto secretPath = secret.getFullPathName();
+
+    struct Case
+    {
+        const char* what;
+        juce::String doctype;
+    };
+
+    const Case cases[] = {
+        { "external DTD", "<!DOCTYPE PARAMETERS SYSTEM \"" + secretPath + "\">" },
+        { "external parameter entity", "<!DOCTYPE PARAMETERS [ <!ENTITY % ext SYSTEM \"" + secretPath + "\"> %ext; ]>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + c.doctype
+                          + "\r\n<PARAMETERS presetName=\"x\" version=\"&leak;\">\r\n"
+                            "  <PARAM id=\"INPUT\" value=\"2.0\"/>\r\n</PARAMETERS>\r\n";
+        writePresetFile ("Entity.preset", text);
+
+        // The framework's file parser does follow the reference: the case is a real one.
+        const auto followed = juce::XmlDocument (folderFile ("Entity.preset")).getDocumentElement();
+        ASSERT_NE (followed, nullptr);
+        ASSERT_EQ (followed->getStringAttribute ("version"), "TOPSECRET");
+
+        store().loadPreset ("Entity");
+        EXPECT_FALSE (processor->apvts.state["version"].toString().contains ("TOPSECRET"));
+        EXPECT_FALSE (processor->apvts.state.toXmlString().contains ("TOPSECRET"));
+    }
+
+    EXPECT_TRUE (secret.deleteFile());
+}
+
+TEST_F (PresetManagerTest, ADocumentTypeDeclarationIsNotLoaded)
+{
+    // Nested entities like these send the framework's parser into an endless loop.
+    const juce::String doctypes[] = {
+        "<!DOCTYPE PARAMETERS [ <!ENTITY a \"1234567890\"> <!ENTITY b \"&a;&a;&a;&a;&a;\"> ]>",
+        "<!doctype PARAMETERS [ <!ENTITY a \"1\"> ]>",
+    };
+
+    for (const auto& doctype : doctypes)
+    {
+        SCOPED_TRACE (doctype);
+        writePresetFile ("Declared.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + doctype
+                                                + "\r\n<PARAMETERS presetName=\"&b;\" version=\"1.0.1\">\r\n"
+                                                  "  <PARAM id=\"INPUT\" value=\"2.0\"/>\r\n</PARAMETERS>\r\n");
+        setParameter ("INPUT", -3.0f);
+        processor->apvts.state.setProperty (presetNameId(), "Before", nullptr);
+
+        store().loadPreset ("Declared");
+
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), -3.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "Before");
+    }
+}
