@@ -1,8 +1,10 @@
 #include "engine/KalvorAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/BufferHelpers.h"
+#include "engine/UntrustedXml.h"
 #include "engine/ParameterLayout.h"
 
 namespace
@@ -281,13 +283,32 @@ void KalvorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KalvorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = UntrustedXml::parse (textOfChunk (data, sizeInBytes));
 
     // The root tag is compared without regard to case; the restored tree keeps the tag as written.
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::String KalvorAudioProcessor::textOfChunk (const void* data, int sizeInBytes)
+{
+    // "VC2!", the text's length as a little-endian 32-bit number, the UTF-8 text, a zero byte
+    // (the envelope of copyXmlToBinary). The text is read no further than the data goes.
+    constexpr juce::uint32 magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = juce::jmin (sizeInBytes - 8, length);
+    const auto* end = std::find (text, text + available, '\0');
+    return juce::String::fromUTF8 (text, static_cast<int> (end - text));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -85,6 +85,7 @@ private:
     static float read (const std::atomic<float>* parameter) noexcept;
     static int readSwitch (const std::atomic<float>* parameter) noexcept;
     static float levelOf (const juce::AudioBuffer<float>& block, int channel) noexcept;
+    static juce::String textOfChunk (const void* data, int sizeInBytes);
 
     void updateGeneralParameters() noexcept;
     void runEqSection (juce::AudioBuffer<float>& block) noexcept;

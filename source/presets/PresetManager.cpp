@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "engine/UntrustedXml.h"
+
 namespace
 {
 juce::File presetFolder()
@@ -156,15 +158,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
     if (! file.existsAsFile() || file.getSize() > largestPresetFileBytes)
         return nullptr;
 
-    const auto text = file.loadFileAsString();
-
-    // The store never writes a document type declaration, and the parser's entity expansion can loop
-    // forever on a crafted one: such a file is not a preset.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return nullptr;
-
-    // Parsed from text, so the parser has no file to resolve a DTD or an external entity against.
-    return juce::parseXML (text);
+    return UntrustedXml::parse (file.loadFileAsString());
 }
 
 void PresetManager::bindCurrentPreset (juce::ValueTree& tree)

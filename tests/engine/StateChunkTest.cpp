@@ -143,6 +143,10 @@ TEST (StateChunk, MalformedOrForeignChunksChangeNothing)
         { "truncated xml", chunkWithText ("<PARAMETERS presetName=\"x\" version=\"1.0") },
         { "unbalanced quotes", chunkWithText ("<PARAMETERS presetName=\"x><PARAM id=\"INPUT\" value=\"3\"/></PARAMETERS>") },
         { "another root", chunkWithText ("<STATE><PARAM id=\"INPUT\" value=\"3\"/></STATE>") },
+        { "nested entities", chunkWithText ("<!DOCTYPE PARAMETERS [<!ENTITY a \"x\"><!ENTITY b \"&a;&a;\">"
+                                            "<!ENTITY c \"&b;&b;\">]><PARAMETERS presetName=\"&c;\">"
+                                            "<PARAM id=\"INPUT\" value=\"3\"/></PARAMETERS>") },
+        { "nested a hundred thousand deep", chunkWithText ("<PARAMETERS>" + juce::String::repeatedString ("<a>", 100000)) },
     };
 
     for (const auto& c : cases)

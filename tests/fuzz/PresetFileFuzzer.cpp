@@ -1,0 +1,34 @@
+// Feeds arbitrary bytes to the preset store as a preset file. Whatever the file holds,
+// loading it must neither crash nor hang, and the processor must stay usable.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/KalvorAudioProcessor.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static KalvorAudioProcessor processor;
+    static const auto file = PresetManager::defaultDirectory.getChildFile ("fuzzed." + PresetManager::extension);
+    static bool prepared = [] {
+        processor.prepareToPlay (48000.0, 32);
+        return PresetManager::defaultDirectory.createDirectory().wasOk();
+    }();
+    if (! prepared)
+        __builtin_trap();
+
+    file.replaceWithData (data, size);
+    processor.presetManager->loadPreset ("fuzzed");
+    processor.presetManager->loadNextPreset();
+
+    juce::AudioBuffer<float> buffer (2, 32);
+    buffer.clear();
+    buffer.setSample (0, 3, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    if (processor.getParameters().size() != 18)
+        __builtin_trap();
+
+    return 0;
+}

@@ -1,0 +1,35 @@
+// Feeds arbitrary bytes to the host state entry. Whatever the bytes, the processor must
+// neither crash nor hang, and must afterwards still process audio and save its state.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/KalvorAudioProcessor.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static KalvorAudioProcessor processor;
+    static bool prepared = [] {
+        processor.prepareToPlay (44100.0, 64);
+        return true;
+    }();
+    juce::ignoreUnused (prepared);
+
+    processor.setStateInformation (data, (int) size);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 0.25f * std::sin (0.1f * (float) i));
+        buffer.setSample (1, i, 0.25f * std::cos (0.1f * (float) i));
+    }
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    if (state.getSize() < 9)
+        __builtin_trap();
+
+    return 0;
+}
