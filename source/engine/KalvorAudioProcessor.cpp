@@ -298,11 +298,12 @@ void KalvorAudioProcessor::updateEqSection() noexcept
 
     filterFlag = readSwitch (parameters.filter);
 
-    // The band limit is designed on every run, switched on or not. Its upper edge is held
-    // below Nyquist at low sample rates, where the matched low-pass cannot be fitted at
-    // 19.4 kHz; from 44.1 kHz up the hold never applies.
+    // The band limit is designed on every run, switched on or not. At rates where 19.4 kHz
+    // is at or above Nyquist the matched low-pass cannot be fitted there (it would take the
+    // root of a negative number), so its edge moves down to 0.45 of the rate.
+    const auto rate = static_cast<float> (sampleRate);
     bandHighPass.design (29.0f, 0.8f);
-    bandLowPass.design (juce::jmin (19400.0f, 0.45f * static_cast<float> (sampleRate)), 0.8f);
+    bandLowPass.design (19400.0f < 0.5f * rate ? 19400.0f : 0.45f * rate, 0.8f);
 }
 
 void KalvorAudioProcessor::updateCompressorSection() noexcept
