@@ -236,32 +236,38 @@ TEST (EqSection, BandDesignsFollowTheTable)
         }
 }
 
-// The table's gains at each band's centre, read from the section's own designs.
-TEST (EqSection, GainsAtBandCentresWithEqAtPlusFive)
+// The table's gains at each band's centre, read from the section's own designs: not flat
+// at "EQ" 0, and the stated boosts and cuts at +5. A first-order shelf reaches about half
+// its gain (in dB) at its frequency; the bass shelf has its full gain at 0 Hz.
+TEST (EqSection, GainsAtBandCentres)
 {
-    struct Band { const char* name; double frequency; double gainDb; };
-    const Band bands[] = { { "peakMidLeft", 849.0, 2.35 },   { "peakLowLeft", 195.0, -1.65 },
-                           { "peakHighLeft", 3490.0, -2.65 }, { "peakMidRight", 841.0, 2.15 },
-                           { "peakLowRight", 205.0, -1.85 },  { "peakHighRight", 3510.0, -2.85 } };
+    struct Band { const char* name; double frequency; double gainAtZero, gainAtPlusFive; bool shelf; };
+    const Band bands[] = {
+        { "peakMidLeft", 849.0, 0.1, 2.35, false },    { "peakLowLeft", 195.0, 0.1, -1.65, false },
+        { "peakHighLeft", 3490.0, 0.1, -2.65, false }, { "highShelfLeft", 7550.0, -0.1, 5.9, true },
+        { "peakMidRight", 841.0, -0.1, 2.15, false },  { "peakLowRight", 205.0, -0.1, -1.85, false },
+        { "peakHighRight", 3510.0, -0.1, -2.85, false }, { "highShelfRight", 7570.0, 0.2, 6.2, true },
+        { "bassShelf", 0.0, 0.0, 7.0, false },
+    };
     const double rate = 48000.0;
 
-    KalvorAudioProcessor processor;
-    processor.prepareToPlay (rate, blockSize);
-    applySettings (processor, { 5.0f, 0.0f, false });
-    processBlocks (processor, 2, 3);
-
-    for (const auto& band : bands)
+    for (const auto eq : { 0.0f, 5.0f })
     {
-        SCOPED_TRACE (testing::Message() << "gain at " << band.frequency << " Hz, EQ +5, " << band.name);
-        EXPECT_NEAR (magnitudeDb (EqSectionTestAccess::coefficientsOf (processor, band.name), band.frequency, rate),
-                     band.gainDb, 0.01);
-    }
+        KalvorAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        applySettings (processor, { eq, 0.0f, false });
+        processBlocks (processor, 2, 3);
 
-    EXPECT_NEAR (magnitudeDb (EqSectionTestAccess::coefficientsOf (processor, "bassShelf"), 0.0, rate), 7.0, 0.02);
-    EXPECT_NEAR (magnitudeDb (EqSectionTestAccess::coefficientsOf (processor, "highShelfLeft"), 0.5 * rate, rate),
-                 5.9, 1.0);
-    EXPECT_NEAR (magnitudeDb (EqSectionTestAccess::coefficientsOf (processor, "highShelfRight"), 0.5 * rate, rate),
-                 6.2, 1.0);
+        for (const auto& band : bands)
+        {
+            const auto gainDb = eq == 0.0f ? band.gainAtZero : band.gainAtPlusFive;
+            const auto expected = band.shelf ? gainDb / 2.0 : gainDb;
+            const auto tolerance = band.shelf ? 0.1 * std::abs (gainDb) : 0.01;
+            EXPECT_NEAR (magnitudeDb (EqSectionTestAccess::coefficientsOf (processor, band.name), band.frequency, rate),
+                         expected, tolerance)
+                << "gain at " << band.frequency << " Hz, EQ " << eq << ", " << band.name;
+        }
+    }
 }
 
 // End to end: the measured gain of each channel equals the sum of the responses of the
