@@ -115,6 +115,11 @@ void KalvorAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     juce::ignoreUnused (spec);
 
     // equaliser section: every block but the right-channel filters
+    bassShelf.prepare (spec);
+    for (auto* eqFilter : std::initializer_list<DirectFormFilter*> { &peakMidLeft, &peakLowLeft, &peakHighLeft,
+                                                                      &highShelfLeft, &tiltShelf, &tiltLowShelf,
+                                                                      &bandHighPass, &bandLowPass })
+        eqFilter->setSampleRate (sampleRate);
 
     // compressor section
 
@@ -126,6 +131,10 @@ void KalvorAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     harmonicDryBuffer.setSize (numOutputChannels, static_cast<int> (spec.maximumBlockSize));
 
     // equaliser section: the right-channel filters, only for a stereo output
+    if (numOutputChannels == 2)
+        for (auto* eqFilter : std::initializer_list<DirectFormFilter*> { &peakMidRight, &peakLowRight,
+                                                                          &peakHighRight, &highShelfRight })
+            eqFilter->setSampleRate (sampleRate);
 
     resetSmoothers();
 }
@@ -219,12 +228,36 @@ void KalvorAudioProcessor::updateGeneralParameters() noexcept
 // The three sections. Each runs only while its switch is on; a section that does not
 // run neither sets nor advances its smoothers.
 
-void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>&) noexcept
+void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>& block) noexcept
 {
     if (eqBypassFlag == 0)
         return;
 
     updateEqSection();
+
+    bassShelf.process (block);
+
+    peakMidLeft.process (block);
+    peakLowLeft.process (block);
+    peakHighLeft.process (block);
+    highShelfLeft.process (block);
+
+    if (numOutputChannels == 2)
+    {
+        peakMidRight.process (block);
+        peakLowRight.process (block);
+        peakHighRight.process (block);
+        highShelfRight.process (block);
+    }
+
+    tiltLowShelf.process (block);
+    tiltShelf.process (block);
+
+    if (filterFlag != 0)
+    {
+        bandHighPass.process (block);
+        bandLowPass.process (juce::dsp::AudioBlock<float> (block));
+    }
 }
 
 void KalvorAudioProcessor::runCompressorSection (juce::AudioBuffer<float>&) noexcept
@@ -258,6 +291,39 @@ void KalvorAudioProcessor::runHarmonicSection (juce::AudioBuffer<float>& block) 
 
 void KalvorAudioProcessor::updateEqSection() noexcept
 {
+    // Every band draws its own value from the smoother, so during a ramp the bands of one
+    // block step through it in this order. The left and right bands are detuned from each
+    // other on purpose, in frequency, Q and offset.
+    eqSmoothed.setTargetValue (read (parameters.eq));
+
+    peakMidLeft.design (849.0f, 0.75f, 0.45f * eqSmoothed.getNextValue() + 0.1f);
+    peakLowLeft.design (195.0f, 1.25f, 0.1f - 0.35f * eqSmoothed.getNextValue());
+    peakHighLeft.design (3490.0f, 0.85f, 0.1f - 0.55f * eqSmoothed.getNextValue());
+    // The shelf offsets are applied in double precision.
+    highShelfLeft.design (7550.0f, static_cast<float> (static_cast<double> (1.2f * eqSmoothed.getNextValue()) - 0.1));
+    bassShelf.setGain (1.4f * eqSmoothed.getNextValue());
+
+    if (numOutputChannels == 2)
+    {
+        peakMidRight.design (841.0f, 0.65f, 0.45f * eqSmoothed.getNextValue() - 0.1f);
+        peakLowRight.design (205.0f, 1.15f, -0.35f * eqSmoothed.getNextValue() - 0.1f);
+        peakHighRight.design (3510.0f, 0.95f, -0.55f * eqSmoothed.getNextValue() - 0.1f);
+        highShelfRight.design (7570.0f,
+                               static_cast<float> (static_cast<double> (1.2f * eqSmoothed.getNextValue()) + 0.2));
+    }
+
+    tiltSmoothed.setTargetValue (read (parameters.tilt));
+    tiltLowShelf.design (200.0f, 0.5f, -tiltSmoothed.getNextValue());
+    tiltShelf.design (200.0f, tiltSmoothed.getNextValue());
+
+    filterFlag = readSwitch (parameters.filter);
+
+    // The band limit is designed on every run, switched on or not. At rates where 19.4 kHz
+    // is at or above Nyquist the matched low-pass cannot be fitted there (it would take the
+    // root of a negative number), so its edge moves down to 0.45 of the rate.
+    const auto rate = static_cast<float> (sampleRate);
+    bandHighPass.design (29.0f, 0.8f);
+    bandLowPass.design (19400.0f < 0.5f * rate ? 19400.0f : 0.45f * rate, 0.8f);
 }
 
 void KalvorAudioProcessor::updateCompressorSection() noexcept

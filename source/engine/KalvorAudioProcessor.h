@@ -7,6 +7,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 // equaliser blocks
+#include "dsp/BassShelf.h"
+#include "dsp/CookbookLowShelf.h"
+#include "dsp/HighPassFilter.h"
+#include "dsp/MatchedLowPass.h"
+#include "dsp/MatchedPeakFilter.h"
+#include "dsp/MatchedShelfFilter.h"
 
 // compressors
 
@@ -114,6 +120,19 @@ private:
     juce::AudioBuffer<float> harmonicDryBuffer;
 
     // equaliser section members
+    MatchedPeakFilter peakMidLeft { FilterChannels::left };
+    MatchedPeakFilter peakMidRight { FilterChannels::right };
+    MatchedPeakFilter peakLowLeft { FilterChannels::left };
+    MatchedPeakFilter peakLowRight { FilterChannels::right };
+    MatchedPeakFilter peakHighLeft { FilterChannels::left };
+    MatchedPeakFilter peakHighRight { FilterChannels::right };
+    MatchedShelfFilter highShelfLeft { FilterChannels::left };
+    MatchedShelfFilter highShelfRight { FilterChannels::right };
+    CookbookLowShelf tiltLowShelf;
+    MatchedShelfFilter tiltShelf { FilterChannels::all };
+    HighPassFilter bandHighPass;
+    MatchedLowPass bandLowPass;
+    BassShelf bassShelf;
 
     // compressor members
 
