@@ -9,6 +9,8 @@
 // equaliser blocks
 
 // compressors
+#include "dsp/Compressor.h"
+#include "dsp/GlueCompressor.h"
 
 // harmonic stages
 
@@ -111,6 +113,8 @@ private:
     // equaliser section members
 
     // compressor members
+    Compressor compressor;
+    GlueCompressor glueCompressor;
 
     // harmonic stage members
 
