@@ -25,8 +25,8 @@ void Compressor::prepareSideChainFilters (double newSampleRate, juce::uint32 max
     sideChainHighPass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
     sideChainHighPass.reset();
 
-    // Designing first gives the filters their final order before they are prepared, so the
-    // audio thread never has to resize their state when the coefficients are rewritten.
+    // Designed before the filters are prepared, so their state is sized for the real
+    // coefficients and the per-block rewrites never have to resize it on the audio thread.
     designToneFilters (newSampleRate);
 
     for (auto* filter : { &toneLowShelf, &tonePeak, &toneHighShelf })

@@ -41,6 +41,7 @@ public:
         const auto capacity = pieceCapacity();
         const auto numSamples = buffer.getNumSamples();
 
+        // Not prepared yet: there is no storage to measure with, so only the drive applies.
         if (capacity <= 0)
             return;
 

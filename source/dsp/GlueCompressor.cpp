@@ -11,8 +11,8 @@ void GlueCompressor::prepareSideChainFilter (double newSampleRate, juce::uint32 
     gainPath.prepareSideChain (maximumBlockSize, numChannels);
     filteredChannels = numChannels;
 
-    // Designing first gives the shelf its final order before it is prepared, so the audio
-    // thread never has to resize its state when the coefficients are rewritten.
+    // Designed before the shelf is prepared, so its state is sized for the real coefficients
+    // and the per-block rewrites never have to resize it on the audio thread.
     designShelf (newSampleRate);
     sideChainShelf.prepare ({ newSampleRate, maximumBlockSize, numChannels });
     sideChainShelf.reset();
