@@ -49,7 +49,7 @@ void CompressorGainPath::applyDrive (juce::AudioBuffer<float>& buffer) noexcept
     previousDrive = drive;
 }
 
-int CompressorGainPath::pieceCapacity() const noexcept
+int CompressorGainPath::chunkCapacity() const noexcept
 {
     return juce::jmin (static_cast<int> (gainBuffer.size()), sideChainBuffer.getNumSamples());
 }

@@ -35,10 +35,10 @@ public:
     {
         applyDrive (buffer);
 
-        // A block longer than the prepared size is worked through in prepared-size pieces.
+        // A block longer than the prepared size is worked through in prepared-size chunks.
         // Everything after the drive runs sample by sample with its state carried on (filters,
-        // envelope), so the pieces give exactly what one long block would.
-        const auto capacity = pieceCapacity();
+        // envelope), so the chunks give exactly what one long block would.
+        const auto capacity = chunkCapacity();
         const auto numSamples = buffer.getNumSamples();
 
         // Not prepared yet: there is no storage to measure with, so only the drive applies.
@@ -57,7 +57,7 @@ public:
 
 private:
     void applyDrive (juce::AudioBuffer<float>& buffer) noexcept;
-    int pieceCapacity() const noexcept;
+    int chunkCapacity() const noexcept;
     juce::dsp::AudioBlock<float> copySideChain (const juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     void detect (const juce::dsp::AudioBlock<float>& sideChain, int numChannels, int length) noexcept;
     void computeGains (const juce::dsp::AudioBlock<float>& sideChain, int numChannels, int length) noexcept;
