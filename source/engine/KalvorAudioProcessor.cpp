@@ -100,8 +100,7 @@ float KalvorAudioProcessor::getOutputLevel (int channel) const noexcept
 
 float KalvorAudioProcessor::getGainReduction() const noexcept
 {
-    // The compressor's published value joins here with the compressor section.
-    return 0.0f;
+    return compressor.gainReduction.load (std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -122,6 +121,9 @@ void KalvorAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
         eqFilter->setSampleRate (sampleRate);
 
     // compressor section
+    compressor.prepare (spec);
+    compressor.prepareSideChainFilters (spec.sampleRate, spec.maximumBlockSize, spec.numChannels);
+    compressorDryBuffer.setSize (numOutputChannels, static_cast<int> (spec.maximumBlockSize));
 
     // harmonic section: the three stages, then the glue compressor
     triodeStage.prepare (spec);
@@ -260,12 +262,18 @@ void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>& block) noexce
     }
 }
 
-void KalvorAudioProcessor::runCompressorSection (juce::AudioBuffer<float>&) noexcept
+void KalvorAudioProcessor::runCompressorSection (juce::AudioBuffer<float>& block) noexcept
 {
     if (compBypassFlag == 0)
         return;
 
     updateCompressorSection();
+
+    // The dry copy reuses the storage sized in prepareToPlay; only a block larger than
+    // that ever makes it grow.
+    compressorDryBuffer.makeCopyOf (block, true);
+    compressor.process (block);
+    mixDryWet (block, compressorDryBuffer, compDryWetSmoothed.getNextValue());
 }
 
 void KalvorAudioProcessor::runHarmonicSection (juce::AudioBuffer<float>& block) noexcept
@@ -328,6 +336,29 @@ void KalvorAudioProcessor::updateEqSection() noexcept
 
 void KalvorAudioProcessor::updateCompressorSection() noexcept
 {
+    compSmoothed.setTargetValue (read (parameters.comp));
+    compDryWetSmoothed.setTargetValue (read (parameters.compDryWet));
+    scCompFlag = readSwitch (parameters.scComp);
+
+    // Ratio and attack follow the previous block's reduction: 1.05 and 60 ms with none,
+    // 2.2 and 15 ms at -25 dB, continuing along the same lines beyond.
+    const auto reduction = compressor.gainReduction.load (std::memory_order_relaxed);
+    programRatio = 1.05f - (reduction * 1.1500001f) / 25.0f;
+    programAttackMs = 60.0f - (reduction * 45.0f) / -25.0f;
+
+    // Kept within bounds so that a very deep reduction cannot reach a zero or negative
+    // attack (the envelope would run away) and a block that came out louder (a drive jump,
+    // a preset load) cannot pull the ratio towards zero and boost the next block by tens of dB.
+    constexpr float minimumProgramRatio = 0.8f;
+    constexpr float minimumProgramAttackMs = 1.0f;
+    programRatio = juce::jmax (programRatio, minimumProgramRatio);
+    programAttackMs = juce::jmax (programAttackMs, minimumProgramAttackMs);
+
+    // The makeup takes the drive off again; during a ramp the drive is one step ahead.
+    const auto makeup = -compSmoothed.getNextValue();
+    const auto drive = compSmoothed.getNextValue();
+
+    compressor.setParameters (drive, -25.0f, programRatio, programAttackMs, 30.0f, 30.0f, makeup, scCompFlag);
 }
 
 void KalvorAudioProcessor::updateHarmonicSection() noexcept

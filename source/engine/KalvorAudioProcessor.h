@@ -15,6 +15,8 @@
 #include "dsp/MatchedShelfFilter.h"
 
 // compressors
+#include "dsp/Compressor.h"
+#include "dsp/GlueCompressor.h"
 
 // harmonic stages
 #include "dsp/PentodeStage.h"
@@ -135,6 +137,8 @@ private:
     BassShelf bassShelf;
 
     // compressor members
+    Compressor compressor;
+    GlueCompressor glueCompressor;
 
     // harmonic stage members
     TriodeStage triodeStage;

@@ -1,0 +1,52 @@
+#include "dsp/EnvelopeFollower.h"
+
+#include <cmath>
+
+void EnvelopeFollower::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    sampleRate = spec.sampleRate;
+    fallCoef = coefficientFor (fallTime);
+    riseCoef = coefficientFor (riseTime);
+    state = 0.0;
+}
+
+void EnvelopeFollower::setFallTime (const double& seconds) noexcept
+{
+    if (seconds == fallTime)
+        return;
+
+    fallTime = seconds;
+    fallCoef = coefficientFor (fallTime);
+}
+
+void EnvelopeFollower::setRiseTime (const double& seconds) noexcept
+{
+    if (seconds == riseTime)
+        return;
+
+    riseTime = seconds;
+    riseCoef = coefficientFor (riseTime);
+}
+
+double EnvelopeFollower::coefficientFor (double seconds) const noexcept
+{
+    // Before prepare the rate is 0, which gives exp(-inf) = 0: the input passes straight
+    // through. A time of zero or below is treated the same way rather than producing a
+    // coefficient of 1 or more, which would freeze or blow up the state.
+    const auto samples = sampleRate * seconds;
+    return samples > 0.0 ? std::exp (-1.0 / samples) : 0.0;
+}
+
+float EnvelopeFollower::processSample (const float& input) noexcept
+{
+    const auto x = static_cast<double> (input);
+    const auto coef = state > x ? fallCoef : riseCoef;
+    state = (1.0 - coef) * x + coef * state;
+    return static_cast<float> (state);
+}
+
+void EnvelopeFollower::process (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = processSample (samples[i]);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// Smooths a sequence of values (the compressors' gain changes in dB) with one time
+// constant while the input lies below the state and another while it is at or above it.
+// The state is carried in double precision from sample to sample and block to block.
+class EnvelopeFollower
+{
+public:
+    EnvelopeFollower() = default;
+
+    // Takes the sample rate, recomputes both coefficients and clears the state.
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+
+    // Each setter recomputes its coefficient only when the time actually changes.
+    void setFallTime (const double& seconds) noexcept;
+    void setRiseTime (const double& seconds) noexcept;
+
+    float processSample (const float& input) noexcept;
+    void process (float* samples, int numSamples) noexcept;
+
+private:
+    double coefficientFor (double seconds) const noexcept;
+
+    double fallTime = 0.01;
+    double fallCoef = 0.0;
+    double riseTime = 0.14;
+    double riseCoef = 0.0;
+    double state = 0.0;
+    double sampleRate = 0.0;
+};
