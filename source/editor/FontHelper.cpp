@@ -17,9 +17,10 @@ juce::String resolveTypefaceName (const juce::String& typeface)
     if (installed.contains (typeface, true))
         return typeface;
 
-    // JUCE 7 on Linux hands an unknown name straight to FreeType, which finds no face and
-    // draws nothing at all; so pick a real one. Liberation Sans is nearest in width to the
-    // narrow humanist faces the captions were laid out with.
+    // JUCE 7 on Linux makes an unknown name into a typeface without a face: its glyphs come
+    // from the fallback font, but it has no descent, so texts sit too low in their boxes.
+    // Pick a real face instead; Liberation Sans is the nearest in width to the faces the
+    // captions were laid out with.
     for (const auto* candidate : { "Liberation Sans", "DejaVu Sans" })
         if (installed.contains (candidate, true))
             return candidate;

@@ -10,7 +10,7 @@ namespace Gui
     // green-yellow-red gradient tied to the component's height. It keeps no history:
     // every paint shows what the supplier returns at that moment.
     class LevelMeter : public juce::Component,
-                       private juce::Timer
+                       public juce::Timer
     {
     public:
         explicit LevelMeter (std::function<float()> supplier);
@@ -21,9 +21,9 @@ namespace Gui
 
         const juce::ColourGradient& getGradient() const noexcept { return gradient; }
 
-    private:
         void timerCallback() override;
 
+    private:
         std::function<float()> valueSupplier;
         juce::ColourGradient gradient;
 

@@ -10,7 +10,7 @@ namespace Gui
     // the gain change, so the reduction grows from the right edge leftwards; 0 dB shows no
     // red, -5 dB all red.
     class VerticalMeterGR1 : public juce::Component,
-                             private juce::Timer
+                             public juce::Timer
     {
     public:
         explicit VerticalMeterGR1 (std::function<float()> supplier);
@@ -18,9 +18,9 @@ namespace Gui
 
         void paint (juce::Graphics&) override;
 
-    private:
         void timerCallback() override;
 
+    private:
         std::function<float()> valueSupplier;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalMeterGR1)
