@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The fixed texts that are not part of the faceplate picture: the knob and switch
+// captions, "IN" and "OUT", and the dB scales beside the level meters and around the
+// gain-reduction meter. Covers the whole window; positions are window pixels.
+class MyText : public juce::Component
+{
+public:
+    MyText() = default;
+    ~MyText() override;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyText)
+};
