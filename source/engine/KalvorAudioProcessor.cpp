@@ -111,28 +111,25 @@ void KalvorAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
 
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (juce::jmax (1, samplesPerBlock)),
                                         static_cast<juce::uint32> (numOutputChannels) };
-    juce::ignoreUnused (spec);
 
-    // equaliser section: every block but the right-channel filters
+    // The equaliser's right-channel filters come last, and only for a stereo output.
     bassShelf.prepare (spec);
     for (auto* eqFilter : std::initializer_list<DirectFormFilter*> { &peakMidLeft, &peakLowLeft, &peakHighLeft,
                                                                       &highShelfLeft, &tiltShelf, &tiltLowShelf,
                                                                       &bandHighPass, &bandLowPass })
         eqFilter->setSampleRate (sampleRate);
 
-    // compressor section
     compressor.prepare (spec);
     compressor.prepareSideChainFilters (spec.sampleRate, spec.maximumBlockSize, spec.numChannels);
     compressorDryBuffer.setSize (numOutputChannels, static_cast<int> (spec.maximumBlockSize));
 
-    // harmonic section: the three stages, then the glue compressor
     triodeStage.prepare (spec);
     pentodeStage.prepare (spec);
     tapeStage.prepare (spec);
-    // glue compressor: prepare and prepareSideChainFilter with the same spec
+    glueCompressor.prepare (spec);
+    glueCompressor.prepareSideChainFilter (spec.sampleRate, spec.maximumBlockSize, spec.numChannels);
     harmonicDryBuffer.setSize (numOutputChannels, static_cast<int> (spec.maximumBlockSize));
 
-    // equaliser section: the right-channel filters, only for a stereo output
     if (numOutputChannels == 2)
         for (auto* eqFilter : std::initializer_list<DirectFormFilter*> { &peakMidRight, &peakLowRight,
                                                                           &peakHighRight, &highShelfRight })
@@ -290,7 +287,7 @@ void KalvorAudioProcessor::runHarmonicSection (juce::AudioBuffer<float>& block) 
     triodeStage.process (block, triodeSmoothed.getNextValue());
     pentodeStage.process (block, pentodeSmoothed.getNextValue());
     tapeStage.process (block, tapeSmoothed.getNextValue());
-    // glue compressor: glueCompressor.process (block);
+    glueCompressor.process (block);
 
     // The blend ramps only over parallel runs, so a change made while serial is ramped later.
     if (parallelFlag != 0)
@@ -366,7 +363,8 @@ void KalvorAudioProcessor::updateHarmonicSection() noexcept
     triodeSmoothed.setTargetValue (read (parameters.triode));
     pentodeSmoothed.setTargetValue (read (parameters.pentode));
     tapeSmoothed.setTargetValue (read (parameters.tape));
-    // glue compressor: glueCompressor.setParameters (0.0f, -9.0f, 1.3f, 30.0f, 30.0f, 30.0f, 0.0f);
+    // The glue compressor's settings are fixed; they are passed on every run all the same.
+    glueCompressor.setParameters (0.0f, -9.0f, 1.3f, 30.0f, 30.0f, 30.0f, 0.0f);
 }
 
 //==============================================================================

@@ -6,7 +6,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-// equaliser blocks
 #include "dsp/BassShelf.h"
 #include "dsp/CookbookLowShelf.h"
 #include "dsp/HighPassFilter.h"
@@ -14,11 +13,9 @@
 #include "dsp/MatchedPeakFilter.h"
 #include "dsp/MatchedShelfFilter.h"
 
-// compressors
 #include "dsp/Compressor.h"
 #include "dsp/GlueCompressor.h"
 
-// harmonic stages
 #include "dsp/PentodeStage.h"
 #include "dsp/TapeStage.h"
 #include "dsp/TriodeStage.h"
@@ -121,7 +118,7 @@ private:
     juce::AudioBuffer<float> compressorDryBuffer;
     juce::AudioBuffer<float> harmonicDryBuffer;
 
-    // equaliser section members
+    // The equaliser: the left and right bands are detuned from each other on purpose.
     MatchedPeakFilter peakMidLeft { FilterChannels::left };
     MatchedPeakFilter peakMidRight { FilterChannels::right };
     MatchedPeakFilter peakLowLeft { FilterChannels::left };
@@ -135,12 +132,8 @@ private:
     HighPassFilter bandHighPass;
     MatchedLowPass bandLowPass;
     BassShelf bassShelf;
-
-    // compressor members
     Compressor compressor;
     GlueCompressor glueCompressor;
-
-    // harmonic stage members
     TriodeStage triodeStage;
     PentodeStage pentodeStage;
     TapeStage tapeStage;
