@@ -166,6 +166,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KalvorAudioProcessor)
 };
-
-// The factory function the format wrappers call to create the effect.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -93,7 +93,9 @@ TEST (Processor, ExposesTheEighteenParametersInHostOrder)
         EXPECT_FLOAT_EQ (range.end, expected.end);
         EXPECT_FLOAT_EQ (range.skew, 1.0f);
         if (! expected.isSwitch)
+        {
             EXPECT_EQ (range.interval, 0.1f);
+        }
 
         EXPECT_FLOAT_EQ (range.convertFrom0to1 (parameter->getDefaultValue()), expected.defaultValue);
         EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (expected.id)->load(), expected.defaultValue);

@@ -97,7 +97,9 @@ TEST (Realtime, ProcessingAllocatesNothingOnceABlockShapeHasBeenSeen)
 
             const auto count = allocationsWhileProcessing (processor, buffer);
             if (round > 0)
+            {
                 EXPECT_EQ (count, 0) << "block " << round;
+            }
         }
     }
 }
