@@ -64,3 +64,9 @@ target_link_libraries(Kalvor
         juce::juce_dsp
         juce::juce_gui_basics
         juce::juce_recommended_config_flags)
+
+# Sanitized builds are for the unit tests and fuzzers: the plug-in module itself would
+# need the sanitizer runtime inside the host, so it is left out there.
+if(KALVOR_SANITIZE OR KALVOR_FUZZ)
+    set_target_properties(Kalvor_VST3 PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

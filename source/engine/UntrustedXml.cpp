@@ -1,53 +1,47 @@
 #include "engine/UntrustedXml.h"
 
+#include <cstring>
+
 std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || nestsDeeperThan (text, deepestNesting))
+    // The text's own bytes, up to its terminator. Text that is not valid UTF-8 is refused
+    // first: stepping through a truncated multi-byte sequence would run past the end.
+    const std::string_view bytes { text.toRawUTF8(), std::strlen (text.toRawUTF8()) };
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes.data(), static_cast<int> (bytes.size()))
+        || text.containsIgnoreCase ("<!DOCTYPE") || hasUnsafeStructure (bytes))
         return nullptr;
 
     return juce::parseXML (text);
 }
 
-bool UntrustedXml::nestsDeeperThan (const juce::String& text, int limit)
+bool UntrustedXml::hasUnsafeStructure (std::string_view text)
 {
-    // An upper bound of the element depth: every start tag opens a level, every end tag
-    // and every empty-element tag closes one. Quoted attribute values are skipped, so a
-    // '>' inside them does not end a tag.
-    int depth = 0;
-    auto p = text.getCharPointer();
+    // Only ASCII matters here, and no byte of a multi-byte UTF-8 sequence is ASCII, so the
+    // text is scanned byte by byte. Both tests are deliberately coarse, so that no way of
+    // quoting or malforming the text can make them see less than the parser will:
+    // - A processing instruction anywhere but in front (the XML declaration) is refused:
+    //   one inside an element, followed by text, sends the parser into an endless loop (it
+    //   skips the instruction as white space, then rolls back to it).
+    // - Every '<' that starts a name counts as an element opened and every "</" as one
+    //   closed; empty-element tags are not subtracted, so the count is at least the real
+    //   depth, which the parser recurses through.
+    const auto start = text.find_first_not_of (" \t\r\n");
+    int open = 0;
 
-    while (! p.isEmpty())
+    for (auto at = text.find ('<'); at != std::string_view::npos; at = text.find ('<', at + 1))
     {
-        if (*p++ != '<')
-            continue;
+        const auto next = at + 1 < text.size() ? text[at + 1] : '\0';
 
-        const auto first = *p;
-        if (first == '/')
-            --depth;
-        else if (first != '?' && first != '!')
-            ++depth;
+        if (next == '?' && at != start)
+            return true;
 
-        juce::juce_wchar quote = 0, previous = 0;
-        while (! p.isEmpty())
-        {
-            const auto c = *p++;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-            {
-                if (previous == '/' && first != '/')
-                    --depth;
-                break;
-            }
-            previous = c;
-        }
+        if (next == '/')
+            --open;
+        else if (juce::CharacterFunctions::isLetter (static_cast<juce::juce_wchar> (next)) || next == '_' || next == ':')
+            ++open;
 
-        if (depth > limit)
+        if (open > mostElementsOpen)
             return true;
     }
 

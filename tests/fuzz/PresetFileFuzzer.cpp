@@ -7,8 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static KalvorAudioProcessor processor;
+    // Made once and never destroyed: the fuzzer ends the process with exit(), and tearing
+    // JUCE down from static destructors then is not what is being tested.
+    [[maybe_unused]] static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new KalvorAudioProcessor();
     static const auto file = PresetManager::defaultDirectory.getChildFile ("fuzzed." + PresetManager::extension);
     static bool prepared = [] {
         processor.prepareToPlay (48000.0, 32);
