@@ -2,12 +2,14 @@
 # Kalvor's set-up on a Debian 12 machine.
 #   ./build.sh install [DEST]   installs the packages it needs, builds the VST3 in Release
 #                               and installs it into DEST (default: ~/.vst3)
-#   ./build.sh test             the same set-up, then builds and runs the whole test suite
+#   ./build.sh test             the same set-up, then builds and runs the whole test suite: the
+#                               unit and host tests, then the unit tests again under the address
+#                               and undefined-behaviour sanitizers, and a bounded fuzzing run
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config juce-modules-source)
-TEST_PACKAGES=(libgtest-dev xvfb xauth fonts-dejavu-core)
+TEST_PACKAGES=(libgtest-dev xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_packages() {
@@ -30,6 +32,15 @@ configure_and_build() {
     cmake --build "$dir" --parallel "$JOBS"
 }
 
+run_tests() {
+    # The editor tests need a display; a virtual one stands in where there is none.
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure --parallel "$JOBS"
+    else
+        ctest --test-dir "$1" --output-on-failure --parallel "$JOBS"
+    fi
+}
+
 case "${1:-}" in
     install)
         install_packages "${BUILD_PACKAGES[@]}"
@@ -43,12 +54,10 @@ case "${1:-}" in
     test)
         install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         configure_and_build build/test -DKALVOR_BUILD_TESTS=ON
-        # The editor tests need a display; a virtual one stands in where there is none.
-        if [ -z "${DISPLAY:-}" ]; then
-            xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure --parallel "$JOBS"
-        else
-            ctest --test-dir build/test --output-on-failure --parallel "$JOBS"
-        fi
+        run_tests build/test
+        configure_and_build build/sanitize -DKALVOR_BUILD_TESTS=ON -DKALVOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+        run_tests build/sanitize
         ;;
     *)
         echo "usage: $0 install [DEST] | $0 test" >&2

@@ -1,0 +1,54 @@
+#include <cmath>
+
+#include "engine/ProcessorFixture.h"
+
+using FullChain = ProcessorFixture;
+
+TEST_F (FullChain, EverySectionOnPublishesPlausibleValues)
+{
+    for (int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels == 1 ? "mono" : "stereo");
+        prepare (48000.0, 512, channels);
+
+        for (auto* id : { "EQBYPASS", "COMPBYPASS", "DISTORBYPASS", "FILTER", "PARALLEL" })
+            set (id, 1.0f);
+        set ("EQ", 4.0f);
+        set ("COMP", 15.0f);
+        set ("TRIODE", 8.0f);
+        set ("PENTODE", 6.0f);
+        set ("TAPE", 9.0f);
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> buffer (channels, 512);
+        double inputRms = 0.0;
+        for (int block = 0; block < 200; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            inputRms = buffer.getRMSLevel (0, 0, 512);
+            process (buffer);
+
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "block " << block;
+        }
+
+        // White noise at 0.5 peak is about -10.8 dB RMS; the cross-feed adds a little on stereo.
+        EXPECT_NEAR (processor.getInputLevel (0), juce::Decibels::gainToDecibels (inputRms), 0.5);
+        EXPECT_GT (processor.getOutputLevel (0), -40.0f);
+        EXPECT_LT (processor.getOutputLevel (0), 20.0f);
+        // 15 dB of drive into a -25 dB threshold compresses: a clear reduction, never a boost here.
+        EXPECT_LT (processor.getGainReduction(), -1.0f);
+        EXPECT_GT (processor.getGainReduction(), -30.0f);
+        if (channels == 1)
+        {
+            EXPECT_EQ (processor.getOutputLevel (1), -60.0f);
+        }
+        else
+        {
+            EXPECT_GT (processor.getOutputLevel (1), -40.0f);
+        }
+    }
+}
