@@ -3,8 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if JUCE_LINUX
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#endif
 
 namespace
 {
@@ -20,6 +22,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadKalvor (double rate, int block)
     juce::String error;
     return format.createInstanceFromDescription (*types[0], rate, block, error);
 }
+
 // A window on the screen holding the plug-in's editor, closed and deleted before the plug-in goes.
 struct OpenEditor
 {
@@ -43,8 +46,19 @@ struct OpenEditor
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
+#if JUCE_LINUX
+bool canCaptureScreen()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    XCloseDisplay (display);
+    return true;
+}
+
 // What the screen shows of a window and the windows inside it: the plug-in draws into a
-// window of its own, embedded in the host's, which the host's JUCE cannot paint.
+// window of its own, embedded in the host's, which the host's JUCE cannot paint. Expects
+// the 24-bit true-colour screen that xvfb-run gives.
 juce::Image captureScreenOf (juce::Component& component)
 {
     auto* display = XOpenDisplay (nullptr);
@@ -70,6 +84,10 @@ juce::Image captureScreenOf (juce::Component& component)
     XCloseDisplay (display);
     return image;
 }
+#else
+bool canCaptureScreen() { return false; }
+juce::Image captureScreenOf (juce::Component&) { return {}; }
+#endif
 
 // Keeps blocks of a loud, slowly changing sine coming, as a playing DAW does, while the
 // message loop runs the editor's timers.
@@ -113,20 +131,12 @@ std::vector<juce::Colour> inputMeterPixels (const juce::Image& screen)
 }
 
 
-bool haveDisplay()
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    XCloseDisplay (display);
-    return true;
-}
 } // namespace
 
 TEST (HostEditor, OpensAtItsSizeAndShowsTheMetersThroughTheFaceplateWhileAudioPlays)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "no X display: run under xvfb-run (build.sh test does)";
+    if (! canCaptureScreen())
+        GTEST_SKIP() << "the editor's pixels are read from an X display: run under xvfb-run, as build.sh test does";
 
     auto plugin = loadKalvor (48000.0, 512);
     ASSERT_NE (plugin, nullptr);

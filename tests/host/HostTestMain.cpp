@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if JUCE_LINUX
 #include <X11/Xlib.h>
 
 namespace
@@ -14,11 +15,14 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 } // namespace
+#endif
 
 int main (int argc, char** argv)
 {
     // JUCE's message manager, fonts and image cache, as a host would have them.
+#if JUCE_LINUX
     XSetErrorHandler (ignoreXError);
+#endif
     juce::ScopedJuceInitialiser_GUI juce;
 
     ::testing::InitGoogleTest (&argc, argv);
