@@ -235,6 +235,14 @@ TEST_F (EditorWindowTest, SlidersAndSwitchesAreAttachedToTheirParameters)
         EXPECT_EQ (&slider.getLookAndFeel(), control.lookAndFeel);
         EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
         EXPECT_EQ (slider.getTextBoxHeight(), 18);
+        EXPECT_TRUE (slider.isTextBoxEditable()) << "values can be typed in";
+
+        const auto isFader = juce::String (control.parameterId).endsWith ("PUT");
+        const auto onLightPanel = juce::StringArray { "TRIODE", "PENTODE", "TAPE" }.contains (control.parameterId);
+        EXPECT_EQ (slider.getSliderStyle(), isFader ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (slider.getTextBoxWidth(), isFader ? 80 : 60);
+        EXPECT_EQ (slider.findColour (juce::Slider::textBoxTextColourId), juce::Colour (onLightPanel ? 0xff57575bu : 0xffc6c6ccu));
+        EXPECT_EQ (slider.findColour (juce::Slider::textBoxOutlineColourId).getAlpha(), 0);
     }
 
     for (const auto& control : Access::switches (e))
