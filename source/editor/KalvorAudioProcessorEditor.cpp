@@ -23,8 +23,8 @@ namespace
         return pictureOf (picture.data, picture.size);
     }
 
-    // The button's own size and shape rule; normal and over are the off look, down the on look,
-    // and the whole rectangle takes clicks.
+    // The pictures are scaled into the button's rectangle, keeping their proportions; normal and
+    // over are the off look, down the on look, and the whole rectangle takes clicks.
     void setLooks (juce::ImageButton& button, const juce::Image& offLook, const juce::Image& onLook)
     {
         const juce::Colour noOverlay (0x00000000);
