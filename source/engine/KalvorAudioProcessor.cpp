@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/KalvorAudioProcessorEditor.h"
 #include "engine/BufferHelpers.h"
 #include "engine/UntrustedXml.h"
 #include "engine/ParameterLayout.h"
@@ -67,7 +68,7 @@ void KalvorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* KalvorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KalvorAudioProcessorEditor (*this);
 }
 
 bool KalvorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

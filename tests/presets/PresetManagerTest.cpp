@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "presets/TestPresetFolder.h"
 
 namespace
 {
@@ -15,43 +13,9 @@ juce::Identifier presetNameId()
     return juce::Identifier (PresetManager::presetNameProperty);
 }
 
-juce::File testHome()
-{
-    const auto* home = std::getenv ("HOME");
-    return home != nullptr ? juce::File (juce::String (home)) : juce::File();
-}
-
-// The tests empty the preset folder, so they only ever run against a throw-away home:
-// the one CTest makes under the build tree, or a temporary folder.
-juce::String whyThisHomeIsUnsafe()
-{
-    const auto home = testHome();
-
-    if (home == juce::File())
-        return "HOME is not set";
-
-    if (const auto* account = getpwuid (getuid()); account != nullptr && home == juce::File (juce::String (account->pw_dir)))
-        return "HOME is the real home folder " + home.getFullPathName();
-
-    const auto isCTestHome = home.getFileName() == "home" && home.getParentDirectory().getFileName() == "tests";
-    const auto isTemporary = home.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory));
-
-    if (! isCTestHome && ! isTemporary)
-        return "HOME is neither the test home nor a temporary folder: " + home.getFullPathName();
-
-    if (! PresetManager::defaultDirectory.isAChildOf (home))
-        return "the preset folder " + PresetManager::defaultDirectory.getFullPathName() + " is not under HOME";
-
-    return {};
-}
-
-void removeEverythingAt (const juce::File& place)
-{
-    if (place.isDirectory())
-        (void) place.deleteRecursively();
-    else if (place.exists())
-        (void) place.deleteFile();
-}
+using TestPresetFolder::removeEverythingAt;
+using TestPresetFolder::testHome;
+using TestPresetFolder::whyThisHomeIsUnsafe;
 
 float normalised (juce::RangedAudioParameter& parameter, float value)
 {
@@ -97,18 +61,7 @@ protected:
             emptyPresetFolder();
     }
 
-    static void emptyPresetFolder()
-    {
-        const auto& folder = PresetManager::defaultDirectory;
-
-        if (! folder.isDirectory())
-            removeEverythingAt (folder);
-
-        (void) folder.createDirectory();
-
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            removeEverythingAt (child);
-    }
+    static void emptyPresetFolder() { TestPresetFolder::empty(); }
 
     static juce::File folderFile (const juce::String& fileName)
     {

@@ -1,0 +1,138 @@
+#include "presets/PresetPanel.h"
+
+PresetPanel::PresetPanel (PresetManager& store)
+    : presetManager (store)
+{
+    configureButton (saveButton, "Save");
+    configureButton (deleteButton, "Delete");
+    configureButton (previousPresetButton, "<");
+    configureButton (nextPresetButton, ">");
+
+    presetList.setTextWhenNothingSelected ("No Preset Selected");
+    presetList.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (presetList);
+    presetList.addListener (this);
+
+    // The buttons and the list have no look-and-feel of their own, so they draw with the bar's.
+    setLookAndFeel (&lookAndFeel);
+
+    loadPresetList();
+}
+
+PresetPanel::~PresetPanel()
+{
+    saveButton.removeListener (this);
+    deleteButton.removeListener (this);
+    previousPresetButton.removeListener (this);
+    nextPresetButton.removeListener (this);
+    presetList.removeListener (this);
+
+    // Detached while it still exists; the members then go in reverse order, the chooser
+    // with any callback it still holds among them.
+    setLookAndFeel (nullptr);
+}
+
+void PresetPanel::resized()
+{
+    // "<" and ">" keep an empty rectangle: they are wired, but not to be seen or clicked.
+    saveButton.setBounds (5, 0, 45, 19);
+    presetList.setBounds (50, 0, 210, 19);
+    deleteButton.setBounds (260, 0, 45, 19);
+}
+
+juce::String PresetPanel::presetNameOf (const juce::File& chosenFile)
+{
+    return chosenFile.getFileNameWithoutExtension();
+}
+
+void PresetPanel::buttonClicked (juce::Button* button)
+{
+    if (button == &saveButton)
+    {
+        launchSaveChooser();
+    }
+    else if (button == &previousPresetButton)
+    {
+        selectItemAt (presetManager.loadPreviousPreset());
+    }
+    else if (button == &nextPresetButton)
+    {
+        selectItemAt (presetManager.loadNextPreset());
+    }
+    else if (button == &deleteButton)
+    {
+        presetManager.deletePreset (presetManager.getCurrentPreset());
+        loadPresetList();
+    }
+
+    // Loading a preset marks the list as edited through the editor's controls; the bar has the last word.
+    showNormalColour();
+}
+
+void PresetPanel::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    if (comboBox != &presetList)
+        return;
+
+    // With nothing selected the text is empty, which loads nothing.
+    presetManager.loadPreset (presetList.getItemText (presetList.getSelectedItemIndex()));
+    showNormalColour();
+}
+
+void PresetPanel::configureButton (juce::Button& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (button);
+    button.addListener (this);
+}
+
+void PresetPanel::loadPresetList()
+{
+    presetList.clear (juce::dontSendNotification);
+
+    const auto presets = presetManager.getAllPresets();
+    const auto current = presetManager.getCurrentPreset();
+
+    presetList.addItemList (presets, 1);
+    selectItemAt (presets.indexOf (current));
+}
+
+void PresetPanel::launchSaveChooser()
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Please enter the name of the preset to save",
+                                                       PresetManager::defaultDirectory,
+                                                       "*." + PresetManager::extension);
+
+    // The chooser dies with the bar, but a callback already queued must not reach a dead bar either.
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode,
+                              [safeThis = juce::Component::SafePointer<PresetPanel> (this)] (const juce::FileChooser& chooser)
+                              {
+                                  if (safeThis != nullptr)
+                                      safeThis->onSaveFileChosen (chooser);
+                              });
+}
+
+void PresetPanel::onSaveFileChosen (const juce::FileChooser& chooser)
+{
+    saveUnderChosenFile (chooser.getResult());
+}
+
+void PresetPanel::saveUnderChosenFile (const juce::File& chosenFile)
+{
+    // Only the typed name counts: the preset always lands in the preset folder with our extension.
+    // A cancelled dialog gives an empty name, which saves nothing.
+    presetManager.savePreset (presetNameOf (chosenFile));
+    loadPresetList();
+}
+
+void PresetPanel::selectItemAt (int index)
+{
+    // -1 selects nothing, and the list shows "No Preset Selected".
+    presetList.setSelectedItemIndex (index, juce::dontSendNotification);
+}
+
+void PresetPanel::showNormalColour()
+{
+    presetList.setColour (juce::ComboBox::textColourId, juce::Colour (normalTextColour));
+}

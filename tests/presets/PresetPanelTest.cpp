@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "engine/KalvorAudioProcessor.h"
+#include "presets/PresetPanel.h"
+#include "presets/TestPresetFolder.h"
+
+// Presses the bar's buttons the way their click messages do, and hands it a file as the
+// save dialog would, without opening a dialog.
+struct PresetPanelTestAccess
+{
+    enum class Action
+    {
+        previous,
+        next,
+        remove
+    };
+
+    static void press (PresetPanel& panel, Action action)
+    {
+        juce::Button* buttons[] { &panel.previousPresetButton, &panel.nextPresetButton, &panel.deleteButton };
+        panel.buttonClicked (buttons[static_cast<int> (action)]);
+    }
+
+    static void chooseFile (PresetPanel& panel, const juce::File& chosen) { panel.saveUnderChosenFile (chosen); }
+
+    static std::vector<std::pair<juce::String, juce::Rectangle<int>>> buttonsWithBounds (PresetPanel& panel)
+    {
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> result;
+        for (auto* button : { &panel.saveButton, &panel.deleteButton, &panel.previousPresetButton, &panel.nextPresetButton })
+            result.emplace_back (button->getButtonText(), button->getBounds());
+        return result;
+    }
+};
+
+namespace
+{
+using Action = PresetPanelTestAccess::Action;
+
+const juce::Colour normalColour (0xffe1e1e1);
+const juce::Colour editedColour (0xff7c7674);
+
+juce::String describe (const juce::ComboBox& list)
+{
+    juce::StringArray items;
+    for (int i = 0; i < list.getNumItems(); ++i)
+        items.add (juce::String (list.getItemId (i)) + ":" + list.getItemText (i));
+    return "[" + items.joinIntoString (", ") + "] selected id " + juce::String (list.getSelectedId());
+}
+} // namespace
+
+class PresetPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto unsafe = TestPresetFolder::whyThisHomeIsUnsafe();
+        ASSERT_TRUE (unsafe.isEmpty()) << "refusing to touch the preset folder: " << unsafe;
+        TestPresetFolder::empty();
+        processor = std::make_unique<KalvorAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        processor.reset();
+
+        if (TestPresetFolder::whyThisHomeIsUnsafe().isEmpty())
+            TestPresetFolder::empty();
+    }
+
+    PresetManager& store() { return *processor->presetManager; }
+
+    PresetPanel& openPanel()
+    {
+        panel = std::make_unique<PresetPanel> (store());
+        panel->setBounds (0, 0, 560, 19);
+        return *panel;
+    }
+
+    void savePresetWithInput (const juce::String& name, float input)
+    {
+        auto* parameter = processor->apvts.getParameter ("INPUT");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (input));
+        store().savePreset (name);
+    }
+
+    float input() const { return processor->apvts.getRawParameterValue ("INPUT")->load(); }
+
+    static juce::String listedNames (const juce::ComboBox& list)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < list.getNumItems(); ++i)
+            names.add (list.getItemText (i));
+        return names.joinIntoString ("|");
+    }
+
+    juce::String folderNames() { return store().getAllPresets().joinIntoString ("|"); }
+
+    juce::Colour listColour() const { return panel->presetList.findColour (juce::ComboBox::textColourId); }
+    void markEdited() { panel->presetList.setColour (juce::ComboBox::textColourId, editedColour); }
+
+    std::unique_ptr<KalvorAudioProcessor> processor;
+    std::unique_ptr<PresetPanel> panel;
+};
+
+//==============================================================================
+TEST_F (PresetPanelTest, ShowsSaveListAndDeleteSideBySideAndHidesTheSteppingButtons)
+{
+    auto& bar = openPanel();
+
+    const std::vector<std::pair<juce::String, juce::Rectangle<int>>> expected {
+        { "Save", { 5, 0, 45, 19 } },
+        { "Delete", { 260, 0, 45, 19 } },
+        { "<", {} },
+        { ">", {} },
+    };
+    EXPECT_EQ (PresetPanelTestAccess::buttonsWithBounds (bar), expected);
+    EXPECT_EQ (bar.presetList.getBounds(), juce::Rectangle<int> (50, 0, 210, 19));
+    EXPECT_EQ (bar.presetList.getTextWhenNothingSelected(), "No Preset Selected");
+
+    for (auto* child : bar.getChildren())
+    {
+        EXPECT_EQ (&child->getLookAndFeel(), &bar.getLookAndFeel()) << "a child draws with its own look-and-feel";
+        EXPECT_EQ (child->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    }
+    EXPECT_NE (dynamic_cast<MyLookAndFeel*> (&bar.getLookAndFeel()), nullptr);
+}
+
+TEST_F (PresetPanelTest, OpensWithTheFolderListedAndTheCurrentPresetSelected)
+{
+    savePresetWithInput ("Warm", 1.0f);
+    savePresetWithInput ("Bright", 2.0f);
+    const auto listed = store().getAllPresets();
+
+    struct Case
+    {
+        juce::String current;
+        int selectedIndex;
+    };
+
+    const Case cases[] {
+        { listed[0], 0 },
+        { listed[1], 1 },
+        { "", -1 },
+        { listed[0].toUpperCase(), -1 }, // names compare case-sensitively
+        { "gone", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("current preset \"" + c.current + "\"");
+        processor->apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), c.current, nullptr);
+
+        auto& bar = openPanel();
+        EXPECT_EQ (listedNames (bar.presetList), folderNames());
+        EXPECT_EQ (bar.presetList.getItemId (0), 1) << describe (bar.presetList);
+        EXPECT_EQ (bar.presetList.getItemId (1), 2) << describe (bar.presetList);
+        EXPECT_EQ (bar.presetList.getSelectedItemIndex(), c.selectedIndex) << describe (bar.presetList);
+    }
+}
+
+TEST_F (PresetPanelTest, EmptyFolderShowsNoPresetAndSteppingSelectsNothing)
+{
+    auto& bar = openPanel();
+    EXPECT_EQ (bar.presetList.getNumItems(), 0);
+    EXPECT_EQ (bar.presetList.getSelectedId(), 0);
+
+    for (const auto action : { Action::previous, Action::next })
+    {
+        SCOPED_TRACE (action == Action::next ? ">" : "<");
+        markEdited();
+        PresetPanelTestAccess::press (bar, action);
+        EXPECT_EQ (bar.presetList.getSelectedId(), 0);
+        EXPECT_EQ (listColour(), normalColour);
+    }
+}
+
+TEST_F (PresetPanelTest, SteppingLoadsByPositionSelectsWithoutRefillingAndEndsInTheNormalColour)
+{
+    savePresetWithInput ("a", 1.0f);
+    savePresetWithInput ("b", 2.0f);
+    savePresetWithInput ("c", 3.0f);
+    const auto listed = store().getAllPresets();
+    processor->apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), listed[0], nullptr);
+
+    auto& bar = openPanel();
+    ASSERT_EQ (bar.presetList.getSelectedItemIndex(), 0);
+
+    // A preset added behind the bar's back is stepped over by the store but not listed until a refill.
+    savePresetWithInput ("d", 4.0f);
+    processor->apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), listed[0], nullptr);
+
+    struct Step
+    {
+        Action action;
+        const char* label;
+    };
+
+    for (const auto& step : { Step { Action::next, ">" }, Step { Action::next, ">" }, Step { Action::previous, "<" } })
+    {
+        SCOPED_TRACE (step.label);
+        const auto before = store().getAllPresets();
+        const auto expectedIndex = (before.indexOf (store().getCurrentPreset()) + (step.action == Action::next ? 1 : -1) + before.size()) % before.size();
+
+        markEdited();
+        PresetPanelTestAccess::press (bar, step.action);
+
+        EXPECT_EQ (store().getCurrentPreset(), before[expectedIndex]);
+        EXPECT_EQ (bar.presetList.getSelectedItemIndex(), expectedIndex < bar.presetList.getNumItems() ? expectedIndex : -1);
+        EXPECT_EQ (bar.presetList.getNumItems(), 3) << "stepping refilled the list";
+        EXPECT_EQ (listColour(), normalColour);
+    }
+}
+
+TEST_F (PresetPanelTest, PickingFromTheListLoadsThePresetAndEndsInTheNormalColour)
+{
+    savePresetWithInput ("quiet", -6.0f);
+    savePresetWithInput ("loud", 6.0f);
+    auto& bar = openPanel();
+    const auto quietIndex = store().getAllPresets().indexOf ("quiet");
+
+    auto* parameter = processor->apvts.getParameter ("INPUT");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.0f));
+    markEdited();
+
+    // What a user's pick sends the bar.
+    bar.presetList.setSelectedItemIndex (quietIndex, juce::sendNotificationSync);
+
+    EXPECT_FLOAT_EQ (input(), -6.0f);
+    EXPECT_EQ (store().getCurrentPreset(), "quiet");
+    EXPECT_EQ (listColour(), normalColour);
+}
+
+TEST_F (PresetPanelTest, ChosenFileNamesThePresetWrittenIntoThePresetFolder)
+{
+    struct Case
+    {
+        juce::File chosen;
+        juce::String presetName; // empty: nothing saved
+    };
+
+    const auto elsewhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("some other folder");
+    const Case cases[] {
+        { elsewhere.getChildFile ("my.song.txt"), "my.song" },
+        { PresetManager::defaultDirectory.getChildFile ("Vocal.preset"), "Vocal" },
+        { elsewhere.getChildFile ("Plain"), "Plain" },
+        { elsewhere.getChildFile (".preset"), ".preset" }, // the only dot starts the name: kept whole
+        { juce::File(), "" },                               // the dialog was cancelled
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("chosen \"" + c.chosen.getFullPathName() + "\"");
+        EXPECT_EQ (PresetPanel::presetNameOf (c.chosen), c.presetName);
+    }
+
+    auto& bar = openPanel();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("saving through \"" + c.chosen.getFullPathName() + "\"");
+        TestPresetFolder::empty();
+        // Written behind the bar's back: shows that even a cancel refills the list.
+        ASSERT_TRUE (PresetManager::defaultDirectory.getChildFile ("Other.preset").replaceWithText ("<PARAMETERS/>"));
+
+        PresetPanelTestAccess::chooseFile (bar, c.chosen);
+
+        if (c.presetName.isEmpty())
+        {
+            EXPECT_EQ (folderNames(), "Other");
+            EXPECT_EQ (bar.presetList.getSelectedId(), 0);
+        }
+        else
+        {
+            EXPECT_TRUE (PresetManager::defaultDirectory.getChildFile (c.presetName + ".preset").existsAsFile());
+            EXPECT_EQ (store().getAllPresets().size(), 2);
+            EXPECT_EQ (bar.presetList.getText(), c.presetName) << describe (bar.presetList);
+        }
+
+        EXPECT_EQ (listedNames (bar.presetList), folderNames());
+        EXPECT_FALSE (elsewhere.exists());
+    }
+}
+
+TEST_F (PresetPanelTest, SavingUnderAnExistingNameReplacesItsFile)
+{
+    savePresetWithInput ("Same", 1.0f);
+    auto& bar = openPanel();
+
+    auto* parameter = processor->apvts.getParameter ("INPUT");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (5.0f));
+    PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile ("Same.preset"));
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.0f));
+    store().loadPreset ("Same");
+    EXPECT_FLOAT_EQ (input(), 5.0f);
+    EXPECT_EQ (bar.presetList.getNumItems(), 1);
+}
+
+TEST_F (PresetPanelTest, DeleteRemovesOnlyTheCurrentPresetAndRefills)
+{
+    savePresetWithInput ("keep", 1.0f);
+    savePresetWithInput ("drop", 2.0f);
+
+    struct Case
+    {
+        juce::String current;
+        juce::String left;
+    };
+
+    for (const auto& c : { Case { "", "drop|keep" }, Case { "drop", "keep" } })
+    {
+        SCOPED_TRACE ("current preset \"" + c.current + "\"");
+        processor->apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), c.current, nullptr);
+        auto& bar = openPanel();
+
+        markEdited();
+        PresetPanelTestAccess::press (bar, Action::remove);
+
+        auto left = store().getAllPresets();
+        left.sort (false);
+        EXPECT_EQ (left.joinIntoString ("|"), c.left);
+        EXPECT_EQ (listedNames (bar.presetList), folderNames());
+        EXPECT_EQ (bar.presetList.getSelectedId(), 0) << describe (bar.presetList);
+        EXPECT_EQ (store().getCurrentPreset(), "");
+        EXPECT_EQ (listColour(), normalColour);
+    }
+}
