@@ -10,7 +10,7 @@ class BassShelf
 public:
     BassShelf();
 
-    // Records the rate, makes one filter per channel of the spec and clears their histories.
+    // Records the rate, makes one filter per channel of the processing set-up and clears their histories.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Redesigns the shared coefficients for the given gain in dB. Writes into the existing
