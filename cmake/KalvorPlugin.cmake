@@ -57,13 +57,23 @@ target_compile_definitions(Kalvor
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# The JUCE modules are compiled once, into Kalvor itself. They are linked privately, so
+# that nothing linking Kalvor compiles them a second time.
 target_link_libraries(Kalvor
-    PUBLIC
+    PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_dsp
         juce::juce_gui_basics
+    PUBLIC
         juce::juce_recommended_config_flags)
+
+# What the tests, fuzzers and benchmarks link: Kalvor with the include paths and settings
+# its own sources are compiled with, so they can use every class and JUCE's headers.
+add_library(KalvorLibrary INTERFACE)
+target_link_libraries(KalvorLibrary INTERFACE Kalvor)
+target_include_directories(KalvorLibrary INTERFACE $<TARGET_PROPERTY:Kalvor,INCLUDE_DIRECTORIES>)
+target_compile_definitions(KalvorLibrary INTERFACE $<TARGET_PROPERTY:Kalvor,COMPILE_DEFINITIONS>)
 
 # Sanitized builds are for the unit tests and fuzzers: the plug-in module itself would
 # need the sanitizer runtime inside the host, so it is left out there.
