@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/StereoIir.h"
+
 // What the triode, pentode and tape stages share: a filtered side copy of the block whose
 // low-level powers are added to the signal, after a high shelf on the main path that
 // follows the same amount. The stage class (Stage) names its filters and its terms:
@@ -14,66 +16,46 @@
 //   static float shelfDbFor (float amount) noexcept;
 //   static float addTerms (float s, float side, float plain, float g) noexcept;
 //
-// A stage that needs an unfiltered copy as well (the pentode) also provides
-// preparePlainCopy, copyPlain and plainChannel; the others get the no-op versions below,
-// and their addTerms ignores the plain sample.
+// addTerms gets the stage's input sample as it arrived as its third argument (plain); the
+// pentode raises it to the fifth power, the others ignore it.
 template <typename Stage>
 class HarmonicStage
 {
 public:
-    using Duplicator = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate;
         preparedChannels = static_cast<int> (spec.numChannels);
 
-        // The side filter's order is known before its filters are built, so their first
-        // block does not have to resize their histories on the audio thread.
-        *sideFilter.state = Stage::sideCoefficients (sampleRate);
-        sideFilter.prepare (spec);
+        sideFilter.setCoefficients (Stage::sideCoefficients (sampleRate));
         sideFilter.reset();
-
-        mainFilter.prepare (spec);
         mainFilter.reset();
-
-        const auto maxSamples = static_cast<int> (spec.maximumBlockSize);
-        sideBuffer.setSize (preparedChannels, maxSamples);
-        self().preparePlainCopy (preparedChannels, maxSamples);
     }
 
-    // Channels beyond those given to prepare pass untouched: they have no filters, and
-    // building some here would allocate and clear the histories of the others. The engine
-    // prepares with its output channel count, so this never happens in the plug-in.
-    // A block longer than prepared grows the copies once; every later block of that length
-    // or shorter reuses the storage.
+    // Channels beyond those given to prepare (and beyond two) pass untouched: they have no
+    // filter histories. The engine prepares with its output channel count, one or two.
     void process (juce::AudioBuffer<float>& buffer, float amount) noexcept
     {
         driveDb = amount * 65.0f / 10.0f - 75.0f;
         shelfDb = Stage::shelfDbFor (amount);
 
-        const auto channels = juce::jmin (buffer.getNumChannels(), preparedChannels);
-        const auto samples = buffer.getNumSamples();
+        mainFilter.setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
+            sampleRate, Stage::shelfFrequency, Stage::shelfQ, std::pow (10.0f, shelfDb / 20.0f)));
 
-        copyChannels (sideBuffer, buffer, channels);
-        filter (sideFilter, sideBuffer, channels);
-        self().copyPlain (buffer, channels);
+        const auto channels = juce::jmin (buffer.getNumChannels(), preparedChannels, StereoIir::maxChannels);
+        if (channels <= 0 || buffer.getNumSamples() <= 0)
+            return;
 
-        *mainFilter.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
-            sampleRate, Stage::shelfFrequency, Stage::shelfQ, std::pow (10.0f, shelfDb / 20.0f));
-        filter (mainFilter, buffer, channels);
+        // Side filter, main-path shelf and terms run in one pass: each sample's side and
+        // shelf outputs are used as soon as they are made, which gives the same numbers
+        // as filtering whole copies first, without the copies.
+        if (sideFilter.getOrder() == 1)
+            run<1> (buffer, channels);
+        else
+            run<2> (buffer, channels);
 
-        const auto g = std::pow (10.0f, driveDb / 20.0f);
-
-        for (int channel = 0; channel < channels; ++channel)
-        {
-            auto* out = buffer.getWritePointer (channel);
-            const auto* side = sideBuffer.getReadPointer (channel);
-            const auto* plain = self().plainChannel (channel);
-
-            for (int i = 0; i < samples; ++i)
-                out[i] = Stage::addTerms (out[i], side[i], plain != nullptr ? plain[i] : 0.0f, g);
-        }
+        sideFilter.clearStateIfNotFinite();
+        mainFilter.clearStateIfNotFinite();
     }
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -83,39 +65,45 @@ public:
 protected:
     HarmonicStage() = default;
 
-    // Makes the copy hold the first channels of the source, reusing its storage whenever
-    // it is large enough.
-    static void copyChannels (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source,
-                              int channels) noexcept
-    {
-        const auto samples = source.getNumSamples();
-        copy.setSize (channels, samples, false, false, true);
-
-        for (int channel = 0; channel < channels; ++channel)
-            copy.copyFrom (channel, 0, source, channel, 0, samples);
-    }
-
-    void preparePlainCopy (int, int) {}
-    void copyPlain (const juce::AudioBuffer<float>&, int) noexcept {}
-    const float* plainChannel (int) const noexcept { return nullptr; }
-
 private:
-    Stage& self() noexcept { return static_cast<Stage&> (*this); }
-
-    static void filter (Duplicator& duplicator, juce::AudioBuffer<float>& buffer, int channels) noexcept
+    template <int SideOrder>
+    void run (juce::AudioBuffer<float>& buffer, int channels) noexcept
     {
-        if (channels <= 0 || buffer.getNumSamples() <= 0)
-            return;
+        const auto g = std::pow (10.0f, driveDb / 20.0f);
+        const auto samples = buffer.getNumSamples();
+        StereoIir::Runner<SideOrder> side (sideFilter);
+        StereoIir::Runner<2> main (mainFilter);
+        auto* left = buffer.getWritePointer (0);
 
-        auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (channels));
-        duplicator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        if (channels == 1)
+        {
+            for (int i = 0; i < samples; ++i)
+            {
+                const auto x = left[i];
+                left[i] = Stage::addTerms (main.left (x), side.left (x), x, g);
+            }
+        }
+        else
+        {
+            auto* right = buffer.getWritePointer (1);
+
+            for (int i = 0; i < samples; ++i)
+            {
+                const auto x = left[i];
+                const auto y = right[i];
+                left[i] = Stage::addTerms (main.left (x), side.left (x), x, g);
+                right[i] = Stage::addTerms (main.right (y), side.right (y), y, g);
+            }
+        }
+
+        side.finish (channels);
+        main.finish (channels);
     }
 
     double sampleRate = 44100.0;
     float driveDb = 0.0f;
     float shelfDb = 0.0f;
-    Duplicator sideFilter;
-    Duplicator mainFilter;
-    juce::AudioBuffer<float> sideBuffer;
+    StereoIir sideFilter;
+    StereoIir mainFilter;
     int preparedChannels = 0;
 };

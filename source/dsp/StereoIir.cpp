@@ -1,0 +1,79 @@
+#include "dsp/StereoIir.h"
+
+#include <cmath>
+
+StereoIir::StereoIir()
+{
+    // The default set is second order and already holds room for eight values, so later
+    // assignments of four or six never reallocate.
+    coefficients = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+}
+
+void StereoIir::setOrder (int newOrder) noexcept
+{
+    if (newOrder == order)
+        return;
+
+    order = newOrder;
+    reset();
+}
+
+void StereoIir::reset() noexcept
+{
+    state1.fill (0.0f);
+    state2.fill (0.0f);
+}
+
+bool StereoIir::isStateFinite() const noexcept
+{
+    for (size_t channel = 0; channel < maxChannels; ++channel)
+        if (! std::isfinite (state1[channel]) || ! std::isfinite (state2[channel]))
+            return false;
+
+    return true;
+}
+
+void StereoIir::clearStateIfNotFinite() noexcept
+{
+    if (! isStateFinite())
+        reset();
+}
+
+void StereoIir::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, maxChannels);
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+
+    if (order == 1)
+        processWithOrder<1> (channels, numChannels, numSamples);
+    else
+        processWithOrder<2> (channels, numChannels, numSamples);
+}
+
+template <int Order>
+void StereoIir::processWithOrder (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    Runner<Order> runner (*this);
+    auto* left = channels[0];
+
+    if (numChannels == 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = runner.left (left[i]);
+    }
+    else
+    {
+        auto* right = channels[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto inLeft = left[i];
+            const auto inRight = right[i];
+            left[i] = runner.left (inLeft);
+            right[i] = runner.right (inRight);
+        }
+    }
+
+    runner.finish (numChannels);
+}
