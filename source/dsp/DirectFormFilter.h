@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cmath>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/FilterChannels.h"
+#include "dsp/FilterCoefficients.h"
 
 // What the hand-written equaliser filters have in common: the sample rate they design
 // for, a direct-form-I history for two channel slots, the step through that history and
@@ -16,6 +19,77 @@ public:
     void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
 
     FilterChannels getChannels() const noexcept { return channels; }
+
+    // A non-finite history (a NaN or an infinity that came in with the signal) would
+    // otherwise stay for good, since the history is never cleared; once per block the
+    // filter checks and clears it, so it recovers by the next block.
+    bool isStateFinite() const noexcept
+    {
+        for (int slot = 0; slot < 2; ++slot)
+            if (! std::isfinite (x1[slot]) || ! std::isfinite (x2[slot]) || ! std::isfinite (y1[slot])
+                || ! std::isfinite (y2[slot]))
+                return false;
+
+        return true;
+    }
+
+    void clearStateIfNotFinite() noexcept
+    {
+        if (isStateFinite())
+            return;
+
+        for (auto* history : { x1, x2, y1, y2 })
+            history[0] = history[1] = 0.0f;
+    }
+
+    // Steps a filter one sample at a time inside a caller's loop, so that a chain of
+    // filters shares one pass over the block. Coefficients (normalised by a0 once, which
+    // gives the very quotients a per-sample division would) and both slots' histories are
+    // held in locals; finish() writes the histories back and checks them.
+    class Runner
+    {
+    public:
+        Runner (DirectFormFilter& filterToRun, const FilterCoefficients& c) noexcept
+            : filter (filterToRun),
+              b0 (c.b0 / c.a0), b1 (c.b1 / c.a0), b2 (c.b2 / c.a0), a1 (c.a1 / c.a0), a2 (c.a2 / c.a0),
+              lx1 (filter.x1[0]), lx2 (filter.x2[0]), ly1 (filter.y1[0]), ly2 (filter.y2[0]),
+              rx1 (filter.x1[1]), rx2 (filter.x2[1]), ry1 (filter.y1[1]), ry2 (filter.y2[1])
+        {
+        }
+
+        float left (float x) noexcept { return step (x, lx1, lx2, ly1, ly2); }
+        float right (float x) noexcept { return step (x, rx1, rx2, ry1, ry2); }
+        float slot (float x, int index) noexcept { return index == 0 ? left (x) : right (x); }
+
+        void finish() noexcept
+        {
+            filter.x1[0] = lx1;
+            filter.x2[0] = lx2;
+            filter.y1[0] = ly1;
+            filter.y2[0] = ly2;
+            filter.x1[1] = rx1;
+            filter.x2[1] = rx2;
+            filter.y1[1] = ry1;
+            filter.y2[1] = ry2;
+            filter.clearStateIfNotFinite();
+        }
+
+    private:
+        // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, then the history moves on.
+        float step (float x, float& x1, float& x2, float& y1, float& y2) const noexcept
+        {
+            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        DirectFormFilter& filter;
+        float b0, b1, b2, a1, a2;
+        float lx1, lx2, ly1, ly2, rx1, rx2, ry1, ry2;
+    };
 
 protected:
     // 2 pi in single precision, as every design uses it.
@@ -39,32 +113,41 @@ protected:
     // The slot of a single-channel instance: its own channel.
     int ownSlot() const noexcept { return channels == FilterChannels::right ? 1 : 0; }
 
-    // Runs sampleStep (x, slot) in place over the channels this instance owns; a right
-    // instance leaves a buffer without a channel 1 alone.
-    template <typename SampleStep>
-    void processOwnChannels (juce::AudioBuffer<float>& buffer, SampleStep&& sampleStep) noexcept
+    // Runs the filter in place over the channels this instance owns; a right instance
+    // leaves a buffer without a channel 1 alone.
+    void processOwnChannels (juce::AudioBuffer<float>& buffer, const FilterCoefficients& c) noexcept
     {
+        const auto numChannels = buffer.getNumChannels();
+
         if (channels == FilterChannels::all)
         {
-            for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-                processChannel (buffer.getWritePointer (channel), buffer.getNumSamples(), channel, sampleStep);
+            processSlots (buffer.getArrayOfWritePointers(), juce::jmin (2, numChannels), buffer.getNumSamples(), c);
             return;
         }
 
         const auto slot = ownSlot();
-        if (slot < buffer.getNumChannels())
-            processChannel (buffer.getWritePointer (slot), buffer.getNumSamples(), slot, sampleStep);
+        if (slot < numChannels)
+        {
+            Runner runner (*this, c);
+            auto* samples = buffer.getWritePointer (slot);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                samples[i] = runner.slot (samples[i], slot);
+
+            runner.finish();
+        }
     }
 
-    // The same over every channel of a DSP-module block, from its start sample on.
-    template <typename SampleStep>
-    void processEveryChannel (const juce::dsp::AudioBlock<float>& block, SampleStep&& sampleStep) noexcept
+    // The same over every channel (at most two) of a DSP-module block.
+    void processEveryChannel (const juce::dsp::AudioBlock<float>& block, const FilterCoefficients& c) noexcept
     {
-        const auto numChannels = juce::jmin<size_t> (2, block.getNumChannels());
+        float* pointers[2] {};
+        const auto numChannels = static_cast<int> (juce::jmin<size_t> (2, block.getNumChannels()));
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
-            processChannel (block.getChannelPointer (channel), static_cast<int> (block.getNumSamples()),
-                            static_cast<int> (channel), sampleStep);
+        for (int channel = 0; channel < numChannels; ++channel)
+            pointers[channel] = block.getChannelPointer (static_cast<size_t> (channel));
+
+        processSlots (pointers, numChannels, static_cast<int> (block.getNumSamples()), c);
     }
 
     double sampleRate = 0.0;
@@ -74,11 +157,34 @@ protected:
     float y2[2] {};
 
 private:
-    template <typename SampleStep>
-    static void processChannel (float* samples, int numSamples, int slot, SampleStep& sampleStep) noexcept
+    // Slot c filters channel c; with two channels both advance in the same loop.
+    void processSlots (float* const* pointers, int numChannels, int numSamples, const FilterCoefficients& c) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = sampleStep (samples[i], slot);
+        if (numChannels <= 0)
+            return;
+
+        Runner runner (*this, c);
+        auto* left = pointers[0];
+
+        if (numChannels == 1)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                left[i] = runner.left (left[i]);
+        }
+        else
+        {
+            auto* right = pointers[1];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto l = left[i];
+                const auto r = right[i];
+                left[i] = runner.left (l);
+                right[i] = runner.right (r);
+            }
+        }
+
+        runner.finish();
     }
 
     FilterChannels channels;

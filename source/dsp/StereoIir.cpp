@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-StereoIir::StereoIir()
-{
-    // The default set is second order and already holds room for eight values, so later
-    // assignments of four or six never reallocate.
-    coefficients = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
-}
+// The framework's default set: second order, all zero (silence until a design arrives),
+// with room for eight values, so later assignments of four or six never reallocate.
+StereoIir::StereoIir() = default;
 
 void StereoIir::setOrder (int newOrder) noexcept
 {
