@@ -17,7 +17,7 @@ void printSummary()
     const auto& costs = frame_costs::recorded();
     const auto reference = costs.find (referenceName);
 
-    std::printf ("\n%-34s %12s %12s %14s\n", "benchmark", "ns/frame", "x realtime", "x reference");
+    std::printf ("\nBest of all runs of each benchmark (use --benchmark_repetitions=N for more runs):\n%-34s %12s %12s %14s\n", "benchmark", "ns/frame", "x realtime", "x reference");
 
     for (const auto& [name, nanoseconds] : costs)
     {

@@ -22,9 +22,12 @@ void report (benchmark::State& state, const std::string& name, double processing
     state.counters["ns_per_frame"] = nanosecondsPerFrame;
     state.counters["x_realtime"] = audioSeconds / processingSeconds;
 
-    // Google Benchmark calls the function again with more iterations until the timing is
-    // steady; the last call is the one it reports, and it overwrites the earlier ones here.
-    table()[name] = nanosecondsPerFrame;
+    // The table keeps the best figure of every call (Google Benchmark's own calls while it
+    // settles the iteration count, and each repetition): on a shared machine other work
+    // only ever adds time, so the least is the truest measure of the code itself.
+    const auto [entry, isNew] = table().emplace (name, nanosecondsPerFrame);
+    if (! isNew && nanosecondsPerFrame < entry->second)
+        entry->second = nanosecondsPerFrame;
 }
 
 const std::map<std::string, double>& recorded()

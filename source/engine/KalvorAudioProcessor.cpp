@@ -234,6 +234,94 @@ void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>& block) noexce
 
     updateEqSection();
 
+    // With the channels the engine was prepared for (always, in a host) every filter of the
+    // section runs in one pass over the block; otherwise filter by filter, where each
+    // filter's own rules decide which channels it touches.
+    if (block.getNumChannels() == numOutputChannels && bassShelf.getPreparedChannels() == numOutputChannels)
+    {
+        if (filterFlag != 0)
+            runEqFiltersInOnePass<true> (block);
+        else
+            runEqFiltersInOnePass<false> (block);
+        return;
+    }
+
+    runEqFiltersOneByOne (block);
+}
+
+// Each sample goes through the filters in the section's order as soon as the one before
+// has produced it. The channels never meet inside the section and every filter's history
+// is its own, so the samples are exactly those of running each filter over the whole
+// block in turn, while the processor gets many independent recursions to overlap.
+template <bool bandLimit>
+void KalvorAudioProcessor::runEqFiltersInOnePass (juce::AudioBuffer<float>& block) noexcept
+{
+    using Runner = DirectFormFilter::Runner;
+    StereoIir::Runner<2> bass (bassShelf.getFilter());
+    Runner midLeft (peakMidLeft, peakMidLeft.getCoefficients());
+    Runner lowLeft (peakLowLeft, peakLowLeft.getCoefficients());
+    Runner highLeft (peakHighLeft, peakHighLeft.getCoefficients());
+    Runner shelfLeft (highShelfLeft, highShelfLeft.getCoefficients());
+    Runner tiltLow (tiltLowShelf, tiltLowShelf.getCoefficients());
+    Runner tilt (tiltShelf, tiltShelf.getCoefficients());
+    Runner highPass (bandHighPass, bandHighPass.getCoefficients());
+    Runner lowPass (bandLowPass, bandLowPass.getCoefficients());
+
+    const auto leftChain = [&] (float x) noexcept
+    {
+        x = shelfLeft.left (highLeft.left (lowLeft.left (midLeft.left (bass.left (x)))));
+        x = tilt.left (tiltLow.left (x));
+        if constexpr (bandLimit)
+            x = lowPass.left (highPass.left (x));
+        return x;
+    };
+
+    auto* left = block.getWritePointer (0);
+    const auto numSamples = block.getNumSamples();
+
+    if (numOutputChannels == 2)
+    {
+        Runner midRight (peakMidRight, peakMidRight.getCoefficients());
+        Runner lowRight (peakLowRight, peakLowRight.getCoefficients());
+        Runner highRight (peakHighRight, peakHighRight.getCoefficients());
+        Runner shelfRight (highShelfRight, highShelfRight.getCoefficients());
+        auto* right = block.getWritePointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto y = shelfRight.right (highRight.right (lowRight.right (midRight.right (bass.right (right[i])))));
+            y = tilt.right (tiltLow.right (y));
+            if constexpr (bandLimit)
+                y = lowPass.right (highPass.right (y));
+
+            left[i] = leftChain (left[i]);
+            right[i] = y;
+        }
+
+        for (auto* runner : { &midRight, &lowRight, &highRight, &shelfRight })
+            runner->finish();
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = leftChain (left[i]);
+    }
+
+    bass.finish (numOutputChannels);
+    bassShelf.getFilter().clearStateIfNotFinite();
+
+    for (auto* runner : { &midLeft, &lowLeft, &highLeft, &shelfLeft, &tiltLow, &tilt })
+        runner->finish();
+
+    if constexpr (bandLimit)
+    {
+        highPass.finish();
+        lowPass.finish();
+    }
+}
+
+void KalvorAudioProcessor::runEqFiltersOneByOne (juce::AudioBuffer<float>& block) noexcept
+{
     bassShelf.process (block);
 
     peakMidLeft.process (block);

@@ -94,6 +94,9 @@ private:
 
     void updateGeneralParameters() noexcept;
     void runEqSection (juce::AudioBuffer<float>& block) noexcept;
+    void runEqFiltersOneByOne (juce::AudioBuffer<float>& block) noexcept;
+    template <bool bandLimit>
+    void runEqFiltersInOnePass (juce::AudioBuffer<float>& block) noexcept;
     void runCompressorSection (juce::AudioBuffer<float>& block) noexcept;
     void runHarmonicSection (juce::AudioBuffer<float>& block) noexcept;
     void updateEqSection() noexcept;
