@@ -61,35 +61,44 @@ void Compressor::filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexc
     if (numChannels <= 0)
         return;
 
-    LinkwitzRileyHighPass::Runner highPass (sideChainHighPass);
-    StereoIir::Runner<2> low (toneLowShelf);
-    StereoIir::Runner<2> mid (tonePeak);
-    StereoIir::Runner<2> high (toneHighShelf);
     const auto numSamples = static_cast<int> (sideChain.getNumSamples());
     auto* left = sideChain.getChannelPointer (0);
 
     if (numChannels == 1)
     {
-        for (int i = 0; i < numSamples; ++i)
-            left[i] = high.left (mid.left (low.left (highPass.processLeft (left[i]))));
-    }
-    else
-    {
-        auto* right = sideChain.getChannelPointer (1);
+        LinkwitzRileyHighPass::Runner highPass (sideChainHighPass);
+        StereoIir::Runner<2> low (toneLowShelf);
+        StereoIir::Runner<2> mid (tonePeak);
+        StereoIir::Runner<2> high (toneHighShelf);
 
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto l = left[i];
-            const auto r = right[i];
-            left[i] = high.left (mid.left (low.left (highPass.processLeft (l))));
-            right[i] = high.right (mid.right (low.right (highPass.processRight (r))));
-        }
+            left[i] = high.left (mid.left (low.left (highPass.processLeft (left[i]))));
+
+        highPass.finish();
+        low.finish (1);
+        mid.finish (1);
+        high.finish (1);
+        return;
+    }
+
+    // Both channels in the lanes of one register.
+    LinkwitzRileyHighPass::PairRunner highPass (sideChainHighPass);
+    StereoIir::PairRunner<2> low (toneLowShelf);
+    StereoIir::PairRunner<2> mid (tonePeak);
+    StereoIir::PairRunner<2> high (toneHighShelf);
+    auto* right = sideChain.getChannelPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = high.process (mid.process (low.process (highPass.process ({ left[i], right[i] }))));
+        left[i] = y.left();
+        right[i] = y.right();
     }
 
     highPass.finish();
-    low.finish (numChannels);
-    mid.finish (numChannels);
-    high.finish (numChannels);
+    low.finish();
+    mid.finish();
+    high.finish();
 }
 
 void Compressor::clearStateIfNotFinite() noexcept

@@ -7,6 +7,7 @@
 
 #include "dsp/FilterChannels.h"
 #include "dsp/FilterCoefficients.h"
+#include "dsp/StereoFloat.h"
 
 // What the hand-written equaliser filters have in common: the sample rate they design
 // for, a direct-form-I history for two channel slots, the step through that history and
@@ -91,6 +92,54 @@ public:
         float lx1, lx2, ly1, ly2, rx1, rx2, ry1, ry2;
     };
 
+    // The same for a pair of channels: the left lane is slot 0 of one filter, the right lane
+    // slot 1 of another (or of the same filter, for one that filters every channel), each
+    // with its own coefficients. Both lanes advance with one set of vector operations whose
+    // per-lane arithmetic is exactly the scalar step's.
+    class PairRunner
+    {
+    public:
+        PairRunner (DirectFormFilter& leftFilter, const FilterCoefficients& l, DirectFormFilter& rightFilter,
+                    const FilterCoefficients& r) noexcept
+            : leftOwner (leftFilter), rightOwner (rightFilter),
+              b0 (l.b0 / l.a0, r.b0 / r.a0), b1 (l.b1 / l.a0, r.b1 / r.a0), b2 (l.b2 / l.a0, r.b2 / r.a0),
+              a1 (l.a1 / l.a0, r.a1 / r.a0), a2 (l.a2 / l.a0, r.a2 / r.a0),
+              x1 (leftFilter.x1[0], rightFilter.x1[1]), x2 (leftFilter.x2[0], rightFilter.x2[1]),
+              y1 (leftFilter.y1[0], rightFilter.y1[1]), y2 (leftFilter.y2[0], rightFilter.y2[1])
+        {
+        }
+
+        StereoFloat process (StereoFloat x) noexcept
+        {
+            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        void finish() noexcept
+        {
+            leftOwner.x1[0] = x1.left();
+            leftOwner.x2[0] = x2.left();
+            leftOwner.y1[0] = y1.left();
+            leftOwner.y2[0] = y2.left();
+            rightOwner.x1[1] = x1.right();
+            rightOwner.x2[1] = x2.right();
+            rightOwner.y1[1] = y1.right();
+            rightOwner.y2[1] = y2.right();
+            leftOwner.clearStateIfNotFinite();
+            rightOwner.clearStateIfNotFinite();
+        }
+
+    private:
+        DirectFormFilter& leftOwner;
+        DirectFormFilter& rightOwner;
+        StereoFloat b0, b1, b2, a1, a2;
+        StereoFloat x1, x2, y1, y2;
+    };
+
 protected:
     // 2 pi in single precision, as every design uses it.
     static constexpr float twoPi = 6.2831855f;
@@ -163,25 +212,27 @@ private:
         if (numChannels <= 0)
             return;
 
-        Runner runner (*this, c);
         auto* left = pointers[0];
 
         if (numChannels == 1)
         {
-            for (int i = 0; i < numSamples; ++i)
-                left[i] = runner.left (left[i]);
-        }
-        else
-        {
-            auto* right = pointers[1];
+            Runner runner (*this, c);
 
             for (int i = 0; i < numSamples; ++i)
-            {
-                const auto l = left[i];
-                const auto r = right[i];
-                left[i] = runner.left (l);
-                right[i] = runner.right (r);
-            }
+                left[i] = runner.left (left[i]);
+
+            runner.finish();
+            return;
+        }
+
+        PairRunner runner (*this, c, *this, c);
+        auto* right = pointers[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = runner.process ({ left[i], right[i] });
+            left[i] = y.left();
+            right[i] = y.right();
         }
 
         runner.finish();

@@ -14,7 +14,8 @@
 //   static std::array<float, N> sideCoefficients (double sampleRate);  fixed in prepare
 //   static constexpr float shelfFrequency, shelfQ;                     main-path shelf
 //   static float shelfDbFor (float amount) noexcept;
-//   static float addTerms (float s, float side, float plain, float g) noexcept;
+//   template <typename T> static T addTerms (T s, T side, T plain, float g) noexcept;
+//                                   (T is float, or StereoFloat for both channels at once)
 //
 // addTerms gets the stage's input sample as it arrived as its third argument (plain); the
 // pentode raises it to the fifth power, the others ignore it.
@@ -70,34 +71,46 @@ private:
     void run (juce::AudioBuffer<float>& buffer, int channels) noexcept
     {
         const auto g = std::pow (10.0f, driveDb / 20.0f);
-        const auto samples = buffer.getNumSamples();
-        StereoIir::Runner<SideOrder> side (sideFilter);
-        StereoIir::Runner<2> main (mainFilter);
-        auto* left = buffer.getWritePointer (0);
 
         if (channels == 1)
-        {
-            for (int i = 0; i < samples; ++i)
-            {
-                const auto x = left[i];
-                left[i] = Stage::addTerms (main.left (x), side.left (x), x, g);
-            }
-        }
+            runMono<SideOrder> (buffer.getWritePointer (0), buffer.getNumSamples(), g);
         else
-        {
-            auto* right = buffer.getWritePointer (1);
+            runStereo<SideOrder> (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(), g);
+    }
 
-            for (int i = 0; i < samples; ++i)
-            {
-                const auto x = left[i];
-                const auto y = right[i];
-                left[i] = Stage::addTerms (main.left (x), side.left (x), x, g);
-                right[i] = Stage::addTerms (main.right (y), side.right (y), y, g);
-            }
+    template <int SideOrder>
+    void runMono (float* samples, int numSamples, float g) noexcept
+    {
+        StereoIir::Runner<SideOrder> side (sideFilter);
+        StereoIir::Runner<2> main (mainFilter);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            samples[i] = Stage::addTerms (main.left (x), side.left (x), x, g);
         }
 
-        side.finish (channels);
-        main.finish (channels);
+        side.finish (1);
+        main.finish (1);
+    }
+
+    // Both channels in the lanes of one register, the terms included.
+    template <int SideOrder>
+    void runStereo (float* left, float* right, int numSamples, float g) noexcept
+    {
+        StereoIir::PairRunner<SideOrder> side (sideFilter);
+        StereoIir::PairRunner<2> main (mainFilter);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoFloat x { left[i], right[i] };
+            const auto y = Stage::addTerms (main.process (x), side.process (x), x, g);
+            left[i] = y.left();
+            right[i] = y.right();
+        }
+
+        side.finish();
+        main.finish();
     }
 
     double sampleRate = 44100.0;

@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/StereoFloat.h"
+
 // The fourth-order Linkwitz-Riley high-pass of the compressor's side chain: two cascaded
 // state-variable sections with exactly the arithmetic of the framework's Linkwitz-Riley
 // filter in its high-pass setting (same coefficients from the same formulas, same order of
@@ -72,6 +74,53 @@ public:
         LinkwitzRileyHighPass& filter;
         float g, h, r2;
         std::array<float, 4> left, right;
+    };
+
+    // The same for both channels at once, left and right in the two lanes of one register.
+    class PairRunner
+    {
+    public:
+        explicit PairRunner (LinkwitzRileyHighPass& filterToRun) noexcept
+            : filter (filterToRun), g (filter.g), h (filter.h), r2PlusG (filter.r2 + filter.g)
+        {
+            for (size_t i = 0; i < 4; ++i)
+                s[i] = { filter.state[0][i], filter.state[1][i] };
+        }
+
+        StereoFloat process (StereoFloat x) noexcept
+        {
+            const auto yH = (x - r2PlusG * s[0] - s[1]) * h;
+            const auto yB = g * yH + s[0];
+            s[0] = g * yH + yB;
+            const auto yL = g * yB + s[1];
+            s[1] = g * yB + yL;
+
+            const auto yH2 = (yH - r2PlusG * s[2] - s[3]) * h;
+            const auto yB2 = g * yH2 + s[2];
+            s[2] = g * yH2 + yB2;
+            const auto yL2 = g * yB2 + s[3];
+            s[3] = g * yB2 + yL2;
+            return yH2;
+        }
+
+        void finish() noexcept
+        {
+            for (size_t i = 0; i < 4; ++i)
+            {
+                auto left = s[i].left();
+                auto right = s[i].right();
+                juce::dsp::util::snapToZero (left);
+                juce::dsp::util::snapToZero (right);
+                filter.state[0][i] = left;
+                filter.state[1][i] = right;
+            }
+        }
+
+    private:
+        LinkwitzRileyHighPass& filter;
+        // r2 + g is the same float sum the scalar step forms at every sample.
+        StereoFloat g, h, r2PlusG;
+        StereoFloat s[4];
     };
 
 private:

@@ -23,7 +23,8 @@ private:
 
     // The powers are products rather than calls to pow: the same values to within float
     // rounding, at a fraction of the cost, since this runs for every sample.
-    static float addTerms (float s, float a, float b, float g) noexcept
+    template <typename T>
+    static T addTerms (T s, T a, T b, float g) noexcept
     {
         const auto b2 = b * b;
         s = s + (1.1f * g) * (a * a * a);

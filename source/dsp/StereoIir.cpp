@@ -51,26 +51,28 @@ void StereoIir::process (float* const* channels, int numChannels, int numSamples
 template <int Order>
 void StereoIir::processWithOrder (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    Runner<Order> runner (*this);
     auto* left = channels[0];
 
     if (numChannels == 1)
     {
+        Runner<Order> runner (*this);
+
         for (int i = 0; i < numSamples; ++i)
             left[i] = runner.left (left[i]);
+
+        runner.finish (numChannels);
+        return;
     }
-    else
+
+    PairRunner<Order> runner (*this);
+    auto* right = channels[1];
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto* right = channels[1];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto inLeft = left[i];
-            const auto inRight = right[i];
-            left[i] = runner.left (inLeft);
-            right[i] = runner.right (inRight);
-        }
+        const auto out = runner.process ({ left[i], right[i] });
+        left[i] = out.left();
+        right[i] = out.right();
     }
 
-    runner.finish (numChannels);
+    runner.finish();
 }

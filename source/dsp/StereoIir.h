@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/StereoFloat.h"
+
 // A first- or second-order transposed-direct-form-II filter for one or two channels, with
 // exactly the arithmetic of the framework's IIR filter (same products and sums in the same
 // order, histories flushed to zero at the end of every buffer call) so that it gives the
@@ -105,6 +107,58 @@ public:
         StereoIir& filter;
         float b0, b1, b2, a1, a2;
         float l1, l2, r1, r2;
+    };
+
+    // The same for both channels at once, left and right in the two lanes of one register;
+    // each lane's arithmetic is exactly the scalar step's.
+    template <int Order>
+    class PairRunner
+    {
+    public:
+        explicit PairRunner (StereoIir& filterToRun) noexcept : filter (filterToRun)
+        {
+            static_assert (Order == 1 || Order == 2, "first or second order only");
+            jassert (filter.order == Order);
+            const auto* c = filter.coefficients.getRawCoefficients();
+            b0 = c[0];
+            b1 = c[1];
+            b2 = Order == 2 ? c[2] : 0.0f;
+            a1 = c[Order == 2 ? 3 : 2];
+            a2 = Order == 2 ? c[4] : 0.0f;
+            s1 = { filter.state1[0], filter.state1[1] };
+            s2 = { filter.state2[0], filter.state2[1] };
+        }
+
+        StereoFloat process (StereoFloat in) noexcept
+        {
+            const auto out = (in * b0) + s1;
+
+            if constexpr (Order == 1)
+            {
+                s1 = (in * b1) - (out * a1);
+            }
+            else
+            {
+                s1 = (in * b1) - (out * a1) + s2;
+                s2 = (in * b2) - (out * a2);
+            }
+
+            return out;
+        }
+
+        void finish() noexcept
+        {
+            float values[] { s1.left(), s1.right(), s2.left(), s2.right() };
+            for (auto& value : values)
+                juce::dsp::util::snapToZero (value);
+
+            filter.state1 = { values[0], values[1] };
+            filter.state2 = { values[2], values[3] };
+        }
+
+    private:
+        StereoIir& filter;
+        StereoFloat b0, b1, b2, a1, a2, s1, s2;
     };
 
 private:

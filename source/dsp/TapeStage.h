@@ -23,7 +23,8 @@ private:
 
     // The cube is a product rather than a call to pow: the same value to within float
     // rounding, at a fraction of the cost, since this runs for every sample.
-    static float addTerms (float s, float c, float, float g) noexcept
+    template <typename T>
+    static T addTerms (T s, T c, T, float g) noexcept
     {
         return s + (1.2f * g) * (c * c * c);
     }

@@ -24,7 +24,8 @@ private:
     // c^2 and c^4 are added with a positive sign whatever the sign of c. The powers are
     // products rather than calls to pow: the same values to within float rounding, at a
     // fraction of the cost, since this runs for every sample.
-    static float addTerms (float s, float c, float, float g) noexcept
+    template <typename T>
+    static T addTerms (T s, T c, T, float g) noexcept
     {
         const auto c2 = c * c;
         s = s + (1.15f * g) * c2;

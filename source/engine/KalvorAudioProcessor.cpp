@@ -256,62 +256,93 @@ void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>& block) noexce
 template <bool bandLimit>
 void KalvorAudioProcessor::runEqFiltersInOnePass (juce::AudioBuffer<float>& block) noexcept
 {
+    if (numOutputChannels == 2)
+        runEqFiltersStereo<bandLimit> (block);
+    else
+        runEqFiltersMono<bandLimit> (block);
+
+    bassShelf.getFilter().clearStateIfNotFinite();
+}
+
+template <bool bandLimit>
+void KalvorAudioProcessor::runEqFiltersMono (juce::AudioBuffer<float>& block) noexcept
+{
     using Runner = DirectFormFilter::Runner;
     StereoIir::Runner<2> bass (bassShelf.getFilter());
-    Runner midLeft (peakMidLeft, peakMidLeft.getCoefficients());
-    Runner lowLeft (peakLowLeft, peakLowLeft.getCoefficients());
-    Runner highLeft (peakHighLeft, peakHighLeft.getCoefficients());
-    Runner shelfLeft (highShelfLeft, highShelfLeft.getCoefficients());
+    Runner mid (peakMidLeft, peakMidLeft.getCoefficients());
+    Runner low (peakLowLeft, peakLowLeft.getCoefficients());
+    Runner high (peakHighLeft, peakHighLeft.getCoefficients());
+    Runner shelf (highShelfLeft, highShelfLeft.getCoefficients());
     Runner tiltLow (tiltLowShelf, tiltLowShelf.getCoefficients());
     Runner tilt (tiltShelf, tiltShelf.getCoefficients());
     Runner highPass (bandHighPass, bandHighPass.getCoefficients());
     Runner lowPass (bandLowPass, bandLowPass.getCoefficients());
+    auto* samples = block.getWritePointer (0);
 
-    const auto leftChain = [&] (float x) noexcept
+    for (int i = 0; i < block.getNumSamples(); ++i)
     {
-        x = shelfLeft.left (highLeft.left (lowLeft.left (midLeft.left (bass.left (x)))));
+        auto x = shelf.left (high.left (low.left (mid.left (bass.left (samples[i])))));
         x = tilt.left (tiltLow.left (x));
         if constexpr (bandLimit)
             x = lowPass.left (highPass.left (x));
-        return x;
-    };
+        samples[i] = x;
+    }
 
+    // Finished one by one: a list of their addresses would make the compiler keep every
+    // runner in memory throughout the loop instead of in registers.
+    bass.finish (1);
+    mid.finish();
+    low.finish();
+    high.finish();
+    shelf.finish();
+    tiltLow.finish();
+    tilt.finish();
+
+    if constexpr (bandLimit)
+    {
+        highPass.finish();
+        lowPass.finish();
+    }
+}
+
+// Both channels in the lanes of one register: a left band and its detuned right partner
+// form one stage, as do the two channel slots of every shared filter.
+template <bool bandLimit>
+void KalvorAudioProcessor::runEqFiltersStereo (juce::AudioBuffer<float>& block) noexcept
+{
+    using Pair = DirectFormFilter::PairRunner;
+    const auto shared = [] (auto& filter) { return Pair (filter, filter.getCoefficients(), filter, filter.getCoefficients()); };
+
+    StereoIir::PairRunner<2> bass (bassShelf.getFilter());
+    Pair mid (peakMidLeft, peakMidLeft.getCoefficients(), peakMidRight, peakMidRight.getCoefficients());
+    Pair low (peakLowLeft, peakLowLeft.getCoefficients(), peakLowRight, peakLowRight.getCoefficients());
+    Pair high (peakHighLeft, peakHighLeft.getCoefficients(), peakHighRight, peakHighRight.getCoefficients());
+    Pair shelf (highShelfLeft, highShelfLeft.getCoefficients(), highShelfRight, highShelfRight.getCoefficients());
+    auto tiltLow = shared (tiltLowShelf);
+    auto tilt = shared (tiltShelf);
+    auto highPass = shared (bandHighPass);
+    auto lowPass = shared (bandLowPass);
     auto* left = block.getWritePointer (0);
-    const auto numSamples = block.getNumSamples();
+    auto* right = block.getWritePointer (1);
 
-    if (numOutputChannels == 2)
+    for (int i = 0; i < block.getNumSamples(); ++i)
     {
-        Runner midRight (peakMidRight, peakMidRight.getCoefficients());
-        Runner lowRight (peakLowRight, peakLowRight.getCoefficients());
-        Runner highRight (peakHighRight, peakHighRight.getCoefficients());
-        Runner shelfRight (highShelfRight, highShelfRight.getCoefficients());
-        auto* right = block.getWritePointer (1);
+        auto x = shelf.process (high.process (low.process (mid.process (bass.process ({ left[i], right[i] })))));
+        x = tilt.process (tiltLow.process (x));
+        if constexpr (bandLimit)
+            x = lowPass.process (highPass.process (x));
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto y = shelfRight.right (highRight.right (lowRight.right (midRight.right (bass.right (right[i])))));
-            y = tilt.right (tiltLow.right (y));
-            if constexpr (bandLimit)
-                y = lowPass.right (highPass.right (y));
-
-            left[i] = leftChain (left[i]);
-            right[i] = y;
-        }
-
-        for (auto* runner : { &midRight, &lowRight, &highRight, &shelfRight })
-            runner->finish();
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-            left[i] = leftChain (left[i]);
+        left[i] = x.left();
+        right[i] = x.right();
     }
 
-    bass.finish (numOutputChannels);
-    bassShelf.getFilter().clearStateIfNotFinite();
-
-    for (auto* runner : { &midLeft, &lowLeft, &highLeft, &shelfLeft, &tiltLow, &tilt })
-        runner->finish();
+    bass.finish();
+    mid.finish();
+    low.finish();
+    high.finish();
+    shelf.finish();
+    tiltLow.finish();
+    tilt.finish();
 
     if constexpr (bandLimit)
     {
