@@ -53,10 +53,28 @@ float GainComputer::computeGain (const float& levelDb) const noexcept
 
 void GainComputer::process (float* samples, int numSamples) const noexcept
 {
+    // The levels of the whole array first, then the curve over it. The curve's three cases
+    // become selects between values computed for every sample (the same numbers as in
+    // computeGain), which the compiler can run several samples at a time, instead of
+    // branches that the processor mispredicts on programme material near the knee.
     for (int i = 0; i < numSamples; ++i)
     {
         const auto magnitude = juce::jmax (std::abs (samples[i]), smallestMagnitude);
-        const auto levelDb = juce::Decibels::gainToDecibels (magnitude);
-        samples[i] = computeGain (levelDb);
+        samples[i] = juce::Decibels::gainToDecibels (magnitude);
+    }
+
+    const auto t = threshold;
+    const auto h = halfKnee;
+    const auto w = knee;
+    const auto s = slope;
+    const auto halfSlope = slope * 0.5f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto over = samples[i] - t;
+        const auto distance = over + h;
+        const auto inKnee = (halfSlope * (distance * distance)) / w;
+        const auto above = s * over;
+        samples[i] = over <= -h ? 0.0f : (over <= h ? inKnee : above);
     }
 }
