@@ -1,5 +1,7 @@
 #include "dsp/GainComputer.h"
 
+#include "dsp/BlockDecibels.h"
+
 #include <cmath>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -58,10 +60,9 @@ void GainComputer::process (float* samples, int numSamples) const noexcept
     // computeGain), which the compiler can run several samples at a time, instead of
     // branches that the processor mispredicts on programme material near the knee.
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto magnitude = juce::jmax (std::abs (samples[i]), smallestMagnitude);
-        samples[i] = juce::Decibels::gainToDecibels (magnitude);
-    }
+        samples[i] = juce::jmax (std::abs (samples[i]), smallestMagnitude);
+
+    BlockDecibels::gainsToDecibels (samples, numSamples);
 
     const auto t = threshold;
     const auto h = halfKnee;
