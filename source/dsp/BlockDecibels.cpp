@@ -32,9 +32,10 @@ float floatOf (std::uint32_t bits) noexcept
     return x;
 }
 
-// log10 of a positive, finite, normal float, to about 1e-12 relative: x = 2^e m with m in
+// log10 of a positive, finite, normal float, to about 1e-10 relative: x = 2^e m with m in
 // [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s) with s = (m - 1) / (m + 1), |s| < 0.1716, whose
-// odd series is cut after s^15 (the rest is below 1e-12 of the sum). The range reduction
+// odd series is cut after s^11 (the rest is below 1e-10 of the sum: far below the float
+// step of 6e-8, so the result rounds to the correctly rounded float all but never). The range reduction
 // works on the float's bits with integer selects only, so a loop of it has no branch.
 double log10Positive (float x) noexcept
 {
@@ -48,13 +49,13 @@ double log10Positive (float x) noexcept
     const auto s = (m - 1.0) / (m + 1.0);
     const auto s2 = s * s;
     const auto series = 1.0 + s2 * (1.0 / 3.0 + s2 * (1.0 / 5.0 + s2 * (1.0 / 7.0 + s2 * (1.0 / 9.0
-                        + s2 * (1.0 / 11.0 + s2 * (1.0 / 13.0 + s2 * (1.0 / 15.0)))))));
+                        + s2 * (1.0 / 11.0)))));
     const auto lnM = 2.0 * s * series;
     return (static_cast<double> (exponent) * ln2 + lnM) * inverseLn10;
 }
 
-// 10^t for |t| up to 300, to about 1e-14 relative: 2^(n + f) with n the nearest integer to
-// t log2(10), and 2^f = e^(f ln 2) by its Taylor series to the 12th power.
+// 10^t for |t| up to 300, to about 1e-11 relative: 2^(n + f) with n the nearest integer to
+// t log2(10), and 2^f = e^(f ln 2) by its Taylor series to the 9th power (|f ln 2| < 0.35).
 double exp10Moderate (float t) noexcept
 {
     const auto y = static_cast<double> (t) * log2Of10;
@@ -62,8 +63,7 @@ double exp10Moderate (float t) noexcept
     const auto n = shifted - roundingShift;
     const auto g = (y - n) * ln2;
     const auto p = 1.0 + g * (1.0 + g * (1.0 / 2.0 + g * (1.0 / 6.0 + g * (1.0 / 24.0 + g * (1.0 / 120.0
-                   + g * (1.0 / 720.0 + g * (1.0 / 5040.0 + g * (1.0 / 40320.0 + g * (1.0 / 362880.0
-                   + g * (1.0 / 3628800.0 + g * (1.0 / 39916800.0 + g * (1.0 / 479001600.0))))))))))));
+                   + g * (1.0 / 720.0 + g * (1.0 / 5040.0 + g * (1.0 / 40320.0 + g * (1.0 / 362880.0)))))))));
 
     // The sum's bits minus those of the shift are n itself; as the exponent field of a
     // double they make 2^n.
