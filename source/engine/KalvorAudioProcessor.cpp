@@ -237,7 +237,8 @@ void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>& block) noexce
     // With the channels the engine was prepared for (always, in a host) every filter of the
     // section runs in one pass over the block; otherwise filter by filter, where each
     // filter's own rules decide which channels it touches.
-    if (block.getNumChannels() == numOutputChannels && bassShelf.getPreparedChannels() == numOutputChannels)
+    if (numOutputChannels > 0 && block.getNumChannels() == numOutputChannels
+        && bassShelf.getPreparedChannels() == numOutputChannels)
     {
         if (filterFlag != 0)
             runEqFiltersInOnePass<true> (block);
