@@ -12,7 +12,6 @@ namespace
 constexpr double ln2 = 0.6931471805599453;
 constexpr double inverseLn10 = 0.4342944819032518;
 constexpr double log2Of10 = 3.321928094887362;
-constexpr double sqrtHalf = 0.7071067811865476;
 // Adding and taking away 1.5 * 2^52 rounds a double of modest size to the nearest integer
 // and leaves that integer in the low bits of the sum.
 constexpr double roundingShift = 6755399441055744.0;

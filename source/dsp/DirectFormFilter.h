@@ -77,13 +77,13 @@ public:
 
     private:
         // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, then the history moves on.
-        float step (float x, float& x1, float& x2, float& y1, float& y2) const noexcept
+        float step (float x, float& previousX, float& olderX, float& previousY, float& olderY) const noexcept
         {
-            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
+            const auto y = b0 * x + b1 * previousX + b2 * olderX - a1 * previousY - a2 * olderY;
+            olderX = previousX;
+            previousX = x;
+            olderY = previousY;
+            previousY = y;
             return y;
         }
 
