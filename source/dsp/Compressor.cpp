@@ -1,5 +1,7 @@
 #include "dsp/Compressor.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float sideChainHighPassHz = 75.0f;
@@ -21,19 +23,11 @@ void Compressor::prepareSideChainFilters (double newSampleRate, juce::uint32 max
     gainPath.prepareSideChain (maximumBlockSize, numChannels);
     filteredChannels = numChannels;
 
-    sideChainHighPass.prepare (spec);
-    sideChainHighPass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-    sideChainHighPass.reset();
-
-    // Designed before the filters are prepared, so their state is sized for the real
-    // coefficients and the per-block rewrites never have to resize it on the audio thread.
+    sideChainHighPass.prepare (spec.sampleRate);
     designToneFilters (newSampleRate);
 
     for (auto* filter : { &toneLowShelf, &tonePeak, &toneHighShelf })
-    {
-        filter->prepare (spec);
         filter->reset();
-    }
 }
 
 void Compressor::setParameters (float driveDb, float thresholdDb, float ratio, float attackMs, float releaseMs,
@@ -49,9 +43,9 @@ void Compressor::designToneFilters (double rate) noexcept
 {
     // Written into the filters' existing coefficient storage: no allocation on the audio thread.
     using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-    *toneLowShelf.state = Design::makeLowShelf (rate, 90.0f, 0.7f, toneCut);
-    *tonePeak.state = Design::makePeakFilter (rate, 840.0f, 1.0f, toneCut);
-    *toneHighShelf.state = Design::makeHighShelf (rate, 7500.0f, 0.7f, toneCut);
+    toneLowShelf.setCoefficients (Design::makeLowShelf (rate, 90.0f, 0.7f, toneCut));
+    tonePeak.setCoefficients (Design::makePeakFilter (rate, 840.0f, 1.0f, toneCut));
+    toneHighShelf.setCoefficients (Design::makeHighShelf (rate, 7500.0f, 0.7f, toneCut));
 }
 
 void Compressor::filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexcept
@@ -59,14 +53,66 @@ void Compressor::filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexc
     if (sideChainFilterOn == 0)
         return;
 
-    // Only the channels that the filters were prepared for carry filter state.
-    auto block = sideChain.getSubsetChannelBlock (0, juce::jmin (sideChain.getNumChannels(),
-                                                                 static_cast<size_t> (filteredChannels)));
-    const juce::dsp::ProcessContextReplacing<float> context (block);
-    sideChainHighPass.process (context);
-    toneLowShelf.process (context);
-    tonePeak.process (context);
-    toneHighShelf.process (context);
+    // Only the channels that the filters were prepared for carry filter state. Each sample
+    // passes the high-pass and the three tone filters in turn as soon as it is made, which
+    // gives the same numbers as filtering the whole block four times.
+    const auto numChannels = static_cast<int> (juce::jmin (sideChain.getNumChannels(),
+                                                           static_cast<size_t> (filteredChannels), size_t { 2 }));
+    if (numChannels <= 0)
+        return;
+
+    const auto numSamples = static_cast<int> (sideChain.getNumSamples());
+    auto* left = sideChain.getChannelPointer (0);
+
+    if (numChannels == 1)
+    {
+        LinkwitzRileyHighPass::Runner highPass (sideChainHighPass);
+        StereoIir::Runner<2> low (toneLowShelf);
+        StereoIir::Runner<2> mid (tonePeak);
+        StereoIir::Runner<2> high (toneHighShelf);
+
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = high.left (mid.left (low.left (highPass.processLeft (left[i]))));
+
+        highPass.finish();
+        low.finish (1);
+        mid.finish (1);
+        high.finish (1);
+        return;
+    }
+
+    // Both channels in the lanes of one register.
+    LinkwitzRileyHighPass::PairRunner highPass (sideChainHighPass);
+    StereoIir::PairRunner<2> low (toneLowShelf);
+    StereoIir::PairRunner<2> mid (tonePeak);
+    StereoIir::PairRunner<2> high (toneHighShelf);
+    auto* right = sideChain.getChannelPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = high.process (mid.process (low.process (highPass.process ({ left[i], right[i] }))));
+        left[i] = y.left();
+        right[i] = y.right();
+    }
+
+    highPass.finish();
+    low.finish();
+    mid.finish();
+    high.finish();
+}
+
+void Compressor::clearStateIfNotFinite() noexcept
+{
+    // A NaN or an infinity in the signal would otherwise stay in the side-chain filters and
+    // the envelope for good, and through the published reduction reach the next block's
+    // settings; once per block each is cleared if it has gone non-finite.
+    sideChainHighPass.clearStateIfNotFinite();
+    for (auto* filter : { &toneLowShelf, &tonePeak, &toneHighShelf })
+        filter->clearStateIfNotFinite();
+    gainPath.clearStateIfNotFinite();
+
+    if (! std::isfinite (gainReduction.load (std::memory_order_relaxed)))
+        gainReduction.store (0.0f, std::memory_order_relaxed);
 }
 
 void Compressor::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -79,4 +125,5 @@ void Compressor::process (juce::AudioBuffer<float>& buffer) noexcept
     const auto outputPeak = buffer.getMagnitude (0, numSamples);
     gainReduction.store (juce::Decibels::gainToDecibels (outputPeak) - juce::Decibels::gainToDecibels (inputPeak),
                          std::memory_order_relaxed);
+    clearStateIfNotFinite();
 }

@@ -5,6 +5,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/CompressorGainPath.h"
+#include "dsp/LinkwitzRileyHighPass.h"
+#include "dsp/StereoIir.h"
 
 // The main compressor: feed-forward and stereo-linked, with an input drive, a side chain
 // that can pass a 75 Hz high-pass and three gentle tone filters, a soft knee, an
@@ -30,16 +32,17 @@ public:
     std::atomic<float> gainReduction { 0.0f };
 
 private:
-    using SideChainIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     void designToneFilters (double rate) noexcept;
     void filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexcept;
+    void clearStateIfNotFinite() noexcept;
 
     CompressorGainPath gainPath;
     int sideChainFilterOn = 0;
     juce::uint32 filteredChannels = 0;
-    juce::dsp::LinkwitzRileyFilter<float> sideChainHighPass;
-    SideChainIir toneLowShelf;
-    SideChainIir tonePeak;
-    SideChainIir toneHighShelf;
+    // The framework's Linkwitz-Riley and IIR arithmetic, in forms that run both channels
+    // and all four filters in one pass over the side chain.
+    LinkwitzRileyHighPass sideChainHighPass;
+    StereoIir toneLowShelf;
+    StereoIir tonePeak;
+    StereoIir toneHighShelf;
 };

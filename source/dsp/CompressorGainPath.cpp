@@ -1,5 +1,7 @@
 #include "dsp/CompressorGainPath.h"
 
+#include "dsp/BlockDecibels.h"
+
 #include <cmath>
 
 void CompressorGainPath::prepare (const juce::dsp::ProcessSpec& spec)
@@ -99,8 +101,7 @@ void CompressorGainPath::computeGains (const juce::dsp::AudioBlock<float>& sideC
     gainComputer.process (gains, length);
     envelopeFollower.process (gains, length);
 
-    for (int i = 0; i < length; ++i)
-        gains[i] = juce::Decibels::decibelsToGain (gains[i] + makeup);
+    BlockDecibels::decibelsToGains (gains, length, makeup);
 }
 
 void CompressorGainPath::applyGains (juce::AudioBuffer<float>& buffer, int start, int length) const noexcept

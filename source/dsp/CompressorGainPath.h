@@ -30,6 +30,9 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
+    // Clears the envelope if a non-finite sample has reached it.
+    void clearStateIfNotFinite() noexcept { envelopeFollower.clearStateIfNotFinite(); }
+
     template <typename SideChainFilter>
     void process (juce::AudioBuffer<float>& buffer, SideChainFilter&& filterSideChain) noexcept
     {

@@ -30,7 +30,7 @@ float CookbookLowShelf::processSample (float x, int channel) noexcept
 
 void CookbookLowShelf::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    processOwnChannels (buffer, [this] (float x, int slot) { return processSample (x, slot); });
+    processOwnChannels (buffer, getCoefficients());
 }
 
 FilterCoefficients CookbookLowShelf::getCoefficients() const noexcept

@@ -47,6 +47,19 @@ float EnvelopeFollower::processSample (const float& input) noexcept
 
 void EnvelopeFollower::process (float* samples, int numSamples) noexcept
 {
+    // processSample's step with the coefficients and the state in locals, so the state
+    // stays in a register through the block instead of going through memory at every sample.
+    const auto fall = fallCoef;
+    const auto rise = riseCoef;
+    auto s = state;
+
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSample (samples[i]);
+    {
+        const auto x = static_cast<double> (samples[i]);
+        const auto coef = s > x ? fall : rise;
+        s = (1.0 - coef) * x + coef * s;
+        samples[i] = static_cast<float> (s);
+    }
+
+    state = s;
 }

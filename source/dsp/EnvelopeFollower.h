@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <juce_dsp/juce_dsp.h>
 
 // Smooths a sequence of values (the compressors' gain changes in dB) with one time
@@ -18,6 +20,16 @@ public:
     void setRiseTime (const double& seconds) noexcept;
 
     float processSample (const float& input) noexcept;
+
+    // A NaN or an infinity that reached the state would stay there for good; the owner
+    // calls this once per block so the follower starts again from 0 (no gain change).
+    bool isStateFinite() const noexcept { return std::isfinite (state); }
+    void clearStateIfNotFinite() noexcept
+    {
+        if (! isStateFinite())
+            state = 0.0;
+    }
+
     void process (float* samples, int numSamples) noexcept;
 
 private:

@@ -1,5 +1,7 @@
 #include "dsp/GainComputer.h"
 
+#include "dsp/BlockDecibels.h"
+
 #include <cmath>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -53,10 +55,27 @@ float GainComputer::computeGain (const float& levelDb) const noexcept
 
 void GainComputer::process (float* samples, int numSamples) const noexcept
 {
+    // The levels of the whole array first, then the curve over it. The curve's three cases
+    // become selects between values computed for every sample (the same numbers as in
+    // computeGain), which the compiler can run several samples at a time, instead of
+    // branches that the processor mispredicts on programme material near the knee.
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = juce::jmax (std::abs (samples[i]), smallestMagnitude);
+
+    BlockDecibels::gainsToDecibels (samples, numSamples);
+
+    const auto t = threshold;
+    const auto h = halfKnee;
+    const auto w = knee;
+    const auto s = slope;
+    const auto halfSlope = slope * 0.5f;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto magnitude = juce::jmax (std::abs (samples[i]), smallestMagnitude);
-        const auto levelDb = juce::Decibels::gainToDecibels (magnitude);
-        samples[i] = computeGain (levelDb);
+        const auto over = samples[i] - t;
+        const auto distance = over + h;
+        const auto inKnee = (halfSlope * (distance * distance)) / w;
+        const auto above = s * over;
+        samples[i] = over <= -h ? 0.0f : (over <= h ? inKnee : above);
     }
 }

@@ -11,10 +11,7 @@ void GlueCompressor::prepareSideChainFilter (double newSampleRate, juce::uint32 
     gainPath.prepareSideChain (maximumBlockSize, numChannels);
     filteredChannels = numChannels;
 
-    // Designed before the shelf is prepared, so its state is sized for the real coefficients
-    // and the per-block rewrites never have to resize it on the audio thread.
     designShelf (newSampleRate);
-    sideChainShelf.prepare ({ newSampleRate, maximumBlockSize, numChannels });
     sideChainShelf.reset();
 }
 
@@ -28,19 +25,28 @@ void GlueCompressor::setParameters (float driveDb, float thresholdDb, float rati
 void GlueCompressor::designShelf (double rate) noexcept
 {
     // Written into the shelf's existing coefficient storage: no allocation on the audio thread.
-    *sideChainShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (
-        rate, 250.0f, 0.7f, juce::Decibels::decibelsToGain (-3.0f));
+    sideChainShelf.setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (
+        rate, 250.0f, 0.7f, juce::Decibels::decibelsToGain (-3.0f)));
 }
 
 void GlueCompressor::filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexcept
 {
     // Only the channels that the shelf was prepared for carry filter state.
-    auto block = sideChain.getSubsetChannelBlock (0, juce::jmin (sideChain.getNumChannels(),
-                                                                 static_cast<size_t> (filteredChannels)));
-    sideChainShelf.process (juce::dsp::ProcessContextReplacing<float> (block));
+    float* channels[2] {};
+    const auto numChannels = static_cast<int> (juce::jmin (sideChain.getNumChannels(),
+                                                           static_cast<size_t> (filteredChannels), size_t { 2 }));
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[channel] = sideChain.getChannelPointer (static_cast<size_t> (channel));
+
+    sideChainShelf.process (channels, numChannels, static_cast<int> (sideChain.getNumSamples()));
 }
 
 void GlueCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     gainPath.process (buffer, [this] (juce::dsp::AudioBlock<float>& sideChain) { filterSideChain (sideChain); });
+
+    // A NaN or an infinity in the signal would otherwise stay in the shelf and the envelope
+    // for good; once per block each is cleared if it has gone non-finite.
+    sideChainShelf.clearStateIfNotFinite();
+    gainPath.clearStateIfNotFinite();
 }

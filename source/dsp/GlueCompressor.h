@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/CompressorGainPath.h"
+#include "dsp/StereoIir.h"
 
 // The fixed compressor at the end of the harmonic stages: the same gain path as the main
 // compressor, with a side chain that always passes a 250 Hz low shelf (-3 dB), so the
@@ -21,12 +22,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
 private:
-    using SideChainIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     void designShelf (double rate) noexcept;
     void filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexcept;
 
     CompressorGainPath gainPath;
     juce::uint32 filteredChannels = 0;
-    SideChainIir sideChainShelf;
+    // The framework's IIR arithmetic, both channels in one loop.
+    StereoIir sideChainShelf;
 };

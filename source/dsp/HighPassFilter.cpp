@@ -27,7 +27,7 @@ float HighPassFilter::processSample (float x, int channel) noexcept
 
 void HighPassFilter::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    processOwnChannels (buffer, [this] (float x, int slot) { return step (x, slot, b0, b1, b2, a1, a2); });
+    processOwnChannels (buffer, getCoefficients());
 }
 
 FilterCoefficients HighPassFilter::getCoefficients() const noexcept

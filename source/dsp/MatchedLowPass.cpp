@@ -39,7 +39,7 @@ float MatchedLowPass::processSample (float x, int channel) noexcept
 
 void MatchedLowPass::process (juce::dsp::AudioBlock<float> block) noexcept
 {
-    processEveryChannel (block, [this] (float x, int slot) { return step (x, slot, b0, b1, b2, a1, a2); });
+    processEveryChannel (block, getCoefficients());
 }
 
 FilterCoefficients MatchedLowPass::getCoefficients() const noexcept

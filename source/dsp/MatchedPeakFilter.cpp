@@ -49,7 +49,7 @@ float MatchedPeakFilter::processSample (float x) noexcept
 
 void MatchedPeakFilter::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    processOwnChannels (buffer, [this] (float x, int slot) { return step (x, slot, b0, b1, b2, a1, a2); });
+    processOwnChannels (buffer, getCoefficients());
 }
 
 FilterCoefficients MatchedPeakFilter::getCoefficients() const noexcept

@@ -51,7 +51,7 @@ float MatchedShelfFilter::processSample (float x, int channel) noexcept
 
 void MatchedShelfFilter::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    processOwnChannels (buffer, [this] (float x, int slot) { return step (x, slot, b0, b1, b2, a1, a2); });
+    processOwnChannels (buffer, getCoefficients());
 }
 
 FilterCoefficients MatchedShelfFilter::getCoefficients() const noexcept

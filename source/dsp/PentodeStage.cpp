@@ -12,18 +12,3 @@ float PentodeStage::shelfDbFor (float amount) noexcept
 {
     return amount * 1.5f / 10.0f;
 }
-
-void PentodeStage::preparePlainCopy (int channels, int samples)
-{
-    plainBuffer.setSize (channels, samples);
-}
-
-void PentodeStage::copyPlain (const juce::AudioBuffer<float>& buffer, int channels) noexcept
-{
-    copyChannels (plainBuffer, buffer, channels);
-}
-
-const float* PentodeStage::plainChannel (int channel) const noexcept
-{
-    return plainBuffer.getReadPointer (channel);
-}

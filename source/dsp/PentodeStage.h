@@ -21,17 +21,14 @@ private:
     static std::array<float, 6> sideCoefficients (double sampleRate);
     static float shelfDbFor (float amount) noexcept;
 
-    static float addTerms (float s, float a, float b, float g) noexcept
+    // The powers are products rather than calls to pow: the same values to within float
+    // rounding, at a fraction of the cost, since this runs for every sample.
+    template <typename T>
+    static T addTerms (T s, T a, T b, float g) noexcept
     {
-        s = s + (1.1f * g) * std::pow (a, 3.0f);
-        s = s + (g / 5.8f) * std::pow (b, 5.0f);
+        const auto b2 = b * b;
+        s = s + (1.1f * g) * (a * a * a);
+        s = s + (g / 5.8f) * (b2 * b2 * b);
         return s;
     }
-
-    void preparePlainCopy (int channels, int samples);
-    void copyPlain (const juce::AudioBuffer<float>& buffer, int channels) noexcept;
-    const float* plainChannel (int channel) const noexcept;
-
-    // The block as the stage received it, unfiltered: the base of the fifth-power term.
-    juce::AudioBuffer<float> plainBuffer;
 };

@@ -21,8 +21,11 @@ private:
     static std::array<float, 6> sideCoefficients (double sampleRate);
     static float shelfDbFor (float amount) noexcept;
 
-    static float addTerms (float s, float c, float, float g) noexcept
+    // The cube is a product rather than a call to pow: the same value to within float
+    // rounding, at a fraction of the cost, since this runs for every sample.
+    template <typename T>
+    static T addTerms (T s, T c, T, float g) noexcept
     {
-        return s + (1.2f * g) * std::pow (c, 3.0f);
+        return s + (1.2f * g) * (c * c * c);
     }
 };

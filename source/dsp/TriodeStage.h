@@ -21,12 +21,16 @@ private:
     static std::array<float, 4> sideCoefficients (double sampleRate);
     static float shelfDbFor (float amount) noexcept;
 
-    // c^2 and c^4 are added with a positive sign whatever the sign of c.
-    static float addTerms (float s, float c, float, float g) noexcept
+    // c^2 and c^4 are added with a positive sign whatever the sign of c. The powers are
+    // products rather than calls to pow: the same values to within float rounding, at a
+    // fraction of the cost, since this runs for every sample.
+    template <typename T>
+    static T addTerms (T s, T c, T, float g) noexcept
     {
-        s = s + (1.15f * g) * std::pow (c, 2.0f);
-        s = s + (0.15f * g) * std::pow (c, 3.0f);
-        s = s + (0.45f * g) * std::pow (c, 4.0f);
+        const auto c2 = c * c;
+        s = s + (1.15f * g) * c2;
+        s = s + (0.15f * g) * (c2 * c);
+        s = s + (0.45f * g) * (c2 * c2);
         return s;
     }
 };

@@ -235,6 +235,126 @@ void KalvorAudioProcessor::runEqSection (juce::AudioBuffer<float>& block) noexce
 
     updateEqSection();
 
+    // With the channels the engine was prepared for (always, in a host) every filter of the
+    // section runs in one pass over the block; otherwise filter by filter, where each
+    // filter's own rules decide which channels it touches.
+    if (numOutputChannels > 0 && block.getNumChannels() == numOutputChannels
+        && bassShelf.getPreparedChannels() == numOutputChannels)
+    {
+        if (filterFlag != 0)
+            runEqFiltersInOnePass<true> (block);
+        else
+            runEqFiltersInOnePass<false> (block);
+        return;
+    }
+
+    runEqFiltersOneByOne (block);
+}
+
+// Each sample goes through the filters in the section's order as soon as the one before
+// has produced it. The channels never meet inside the section and every filter's history
+// is its own, so the samples are exactly those of running each filter over the whole
+// block in turn, while the processor gets many independent recursions to overlap.
+template <bool bandLimit>
+void KalvorAudioProcessor::runEqFiltersInOnePass (juce::AudioBuffer<float>& block) noexcept
+{
+    if (numOutputChannels == 2)
+        runEqFiltersStereo<bandLimit> (block);
+    else
+        runEqFiltersMono<bandLimit> (block);
+
+    bassShelf.getFilter().clearStateIfNotFinite();
+}
+
+template <bool bandLimit>
+void KalvorAudioProcessor::runEqFiltersMono (juce::AudioBuffer<float>& block) noexcept
+{
+    using Runner = DirectFormFilter::Runner;
+    StereoIir::Runner<2> bass (bassShelf.getFilter());
+    Runner mid (peakMidLeft, peakMidLeft.getCoefficients());
+    Runner low (peakLowLeft, peakLowLeft.getCoefficients());
+    Runner high (peakHighLeft, peakHighLeft.getCoefficients());
+    Runner shelf (highShelfLeft, highShelfLeft.getCoefficients());
+    Runner tiltLow (tiltLowShelf, tiltLowShelf.getCoefficients());
+    Runner tilt (tiltShelf, tiltShelf.getCoefficients());
+    Runner highPass (bandHighPass, bandHighPass.getCoefficients());
+    Runner lowPass (bandLowPass, bandLowPass.getCoefficients());
+    auto* samples = block.getWritePointer (0);
+
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        auto x = shelf.left (high.left (low.left (mid.left (bass.left (samples[i])))));
+        x = tilt.left (tiltLow.left (x));
+        if constexpr (bandLimit)
+            x = lowPass.left (highPass.left (x));
+        samples[i] = x;
+    }
+
+    // Finished one by one: a list of their addresses would make the compiler keep every
+    // runner in memory throughout the loop instead of in registers.
+    bass.finish (1);
+    mid.finish();
+    low.finish();
+    high.finish();
+    shelf.finish();
+    tiltLow.finish();
+    tilt.finish();
+
+    if constexpr (bandLimit)
+    {
+        highPass.finish();
+        lowPass.finish();
+    }
+}
+
+// Both channels in the lanes of one register: a left band and its detuned right partner
+// form one stage, as do the two channel slots of every shared filter.
+template <bool bandLimit>
+void KalvorAudioProcessor::runEqFiltersStereo (juce::AudioBuffer<float>& block) noexcept
+{
+    using Pair = DirectFormFilter::PairRunner;
+    const auto shared = [] (auto& filter) { return Pair (filter, filter.getCoefficients(), filter, filter.getCoefficients()); };
+
+    StereoIir::PairRunner<2> bass (bassShelf.getFilter());
+    Pair mid (peakMidLeft, peakMidLeft.getCoefficients(), peakMidRight, peakMidRight.getCoefficients());
+    Pair low (peakLowLeft, peakLowLeft.getCoefficients(), peakLowRight, peakLowRight.getCoefficients());
+    Pair high (peakHighLeft, peakHighLeft.getCoefficients(), peakHighRight, peakHighRight.getCoefficients());
+    Pair shelf (highShelfLeft, highShelfLeft.getCoefficients(), highShelfRight, highShelfRight.getCoefficients());
+    auto tiltLow = shared (tiltLowShelf);
+    auto tilt = shared (tiltShelf);
+    auto highPass = shared (bandHighPass);
+    auto lowPass = shared (bandLowPass);
+    auto* left = block.getWritePointer (0);
+    auto* right = block.getWritePointer (1);
+
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        auto x = shelf.process (high.process (low.process (mid.process (bass.process ({ left[i], right[i] })))));
+        x = tilt.process (tiltLow.process (x));
+        if constexpr (bandLimit)
+            x = lowPass.process (highPass.process (x));
+
+        left[i] = x.left();
+        right[i] = x.right();
+    }
+
+    bass.finish();
+    mid.finish();
+    low.finish();
+    high.finish();
+    shelf.finish();
+    tiltLow.finish();
+    tilt.finish();
+
+    if constexpr (bandLimit)
+    {
+        highPass.finish();
+        lowPass.finish();
+    }
+}
+
+void KalvorAudioProcessor::runEqFiltersOneByOne (juce::AudioBuffer<float>& block) noexcept
+{
     bassShelf.process (block);
 
     peakMidLeft.process (block);

@@ -94,6 +94,13 @@ private:
 
     void updateGeneralParameters() noexcept;
     void runEqSection (juce::AudioBuffer<float>& block) noexcept;
+    void runEqFiltersOneByOne (juce::AudioBuffer<float>& block) noexcept;
+    template <bool bandLimit>
+    void runEqFiltersInOnePass (juce::AudioBuffer<float>& block) noexcept;
+    template <bool bandLimit>
+    void runEqFiltersMono (juce::AudioBuffer<float>& block) noexcept;
+    template <bool bandLimit>
+    void runEqFiltersStereo (juce::AudioBuffer<float>& block) noexcept;
     void runCompressorSection (juce::AudioBuffer<float>& block) noexcept;
     void runHarmonicSection (juce::AudioBuffer<float>& block) noexcept;
     void updateEqSection() noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -113,6 +114,15 @@ struct ReferenceStage
     juce::dsp::IIR::Filter<float> side[2], main[2];
 };
 
+// The stages raise to integer powers by multiplying, the reference by std::pow; the two
+// agree to float rounding, so samples are compared to within a few ulps. Outputs near zero
+// are held to the same absolute step as a sample of 0.1, as the terms' rounding scales
+// with the signal rather than with the sum.
+float ulpTolerance (float expected)
+{
+    return 4.0f * std::numeric_limits<float>::epsilon() * std::max (std::abs (expected), 0.1f);
+}
+
 juce::dsp::ProcessSpec specFor (double rate, int maxBlock, int channels)
 {
     return { rate, static_cast<juce::uint32> (maxBlock), static_cast<juce::uint32> (channels) };
@@ -179,7 +189,8 @@ TYPED_TEST (HarmonicStages, MatchesTheFormulaSampleForSample)
 
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < 64; ++i)
-                    ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i))
+                    ASSERT_NEAR (actual.getSample (channel, i), expected.getSample (channel, i),
+                                 ulpTolerance (expected.getSample (channel, i)))
                         << TypeParam::name << ", amount " << amounts[block] << ", block " << block << ", channel "
                         << channel << ", sample " << i;
         }
@@ -415,7 +426,8 @@ TEST (PentodeStage, FifthPowerComesFromTheUnfilteredInput)
     double differenceFromSide = 0.0;
     for (int i = 0; i < 512; ++i)
     {
-        ASSERT_EQ (actual.getSample (0, i), fromInput.getSample (0, i)) << "sample " << i;
+        ASSERT_NEAR (actual.getSample (0, i), fromInput.getSample (0, i), ulpTolerance (fromInput.getSample (0, i)))
+            << "sample " << i;
         differenceFromSide = std::max (differenceFromSide,
                                        (double) std::abs (actual.getSample (0, i) - fromSide.getSample (0, i)));
     }
