@@ -1,5 +1,6 @@
 #include "dsp/MatchedLowPass.h"
 
+#include <array>
 #include <cmath>
 
 #include "dsp/MatchedPoles.h"
@@ -11,15 +12,11 @@ void MatchedLowPass::design (float cutoff, float q) noexcept
     omega0 = cutoff * twoPi / sampleRateAsFloat();
     zeta = 1.0f / (2.0f * q);
 
-    const MatchedPoles poles { omega0, zeta };
+    poles = MatchedPoles { omega0, zeta };
     a1 = poles.a1;
     a2 = poles.a2;
-    phi0 = poles.phi0;
-    phi1 = poles.phi1;
-    phi2 = poles.phi2;
-    bigA0 = poles.bigA0;
-    bigA1 = poles.bigA1;
-    bigA2 = poles.bigA2;
+    const auto [phi0, phi1, phi2] = std::array<float, 3> { poles.phi0, poles.phi1, poles.phi2 };
+    const auto [bigA0, bigA1, bigA2] = std::array<float, 3> { poles.bigA0, poles.bigA1, poles.bigA2 };
 
     r1 = (bigA0 * phi0 + bigA1 * phi1 + bigA2 * phi2) * (q * q);
 

@@ -2,6 +2,7 @@
 
 #include "dsp/DirectFormFilter.h"
 #include "dsp/FilterCoefficients.h"
+#include "dsp/MatchedPoles.h"
 
 // Second-order low-pass with matched poles and a numerator fitted to the analog
 // magnitude: the upper edge of the band limit. Filters every channel.
@@ -26,7 +27,6 @@ public:
 private:
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float omega0 = 0.0f, zeta = 0.0f;
-    float phi0 = 0.0f, phi1 = 0.0f, phi2 = 0.0f;
-    float bigA0 = 0.0f, bigA1 = 0.0f, bigA2 = 0.0f;
+    MatchedPoles poles;
     float bigB0 = 0.0f, bigB1 = 0.0f, r1 = 0.0f;
 };

@@ -2,6 +2,7 @@
 
 #include "dsp/DirectFormFilter.h"
 #include "dsp/FilterCoefficients.h"
+#include "dsp/MatchedPoles.h"
 
 // Second-order peaking band of the "EQ" tone control. Its poles are the impulse-invariant
 // images of the analog poles and its numerator is fitted to the analog magnitude, so the
@@ -27,8 +28,7 @@ public:
 private:
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float omega0 = 0.0f, gain = 0.0f, zeta = 0.0f;
-    float phi0 = 0.0f, phi1 = 0.0f, phi2 = 0.0f;
-    float bigA0 = 0.0f, bigA1 = 0.0f, bigA2 = 0.0f;
+    MatchedPoles poles;
     float bigB0 = 0.0f, bigB1 = 0.0f, bigB2 = 0.0f;
     float r1 = 0.0f, r2 = 0.0f, w = 0.0f;
 };

@@ -8,8 +8,9 @@ struct MatchedPoles
     // omega0: angular frequency in radians per sample; zeta: damping, 1 / (2 Q).
     // Over-damped (zeta > 1) prototypes have real poles, hence the cosh branch.
     MatchedPoles (float omega0, float zeta) noexcept;
+    MatchedPoles() noexcept = default;
 
-    float a1, a2;
-    float phi0, phi1, phi2;
-    float bigA0, bigA1, bigA2;
+    float a1 = 0.0f, a2 = 0.0f;
+    float phi0 = 0.0f, phi1 = 0.0f, phi2 = 0.0f;
+    float bigA0 = 0.0f, bigA1 = 0.0f, bigA2 = 0.0f;
 };
