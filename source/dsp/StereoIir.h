@@ -43,6 +43,49 @@ public:
     bool isStateFinite() const noexcept;
     void clearStateIfNotFinite() noexcept;
 
+private:
+    // A runner's copy of the coefficients; b2 and a2 are zero for a first-order filter.
+    template <typename Sample>
+    struct Taps
+    {
+        Sample b0, b1, b2, a1, a2;
+
+        template <typename Other>
+        static Taps from (const Taps<Other>& other) noexcept
+        {
+            return { other.b0, other.b1, other.b2, other.a1, other.a2 };
+        }
+    };
+
+    template <int Order>
+    static Taps<float> tapsOf (const StereoIir& filter) noexcept
+    {
+        static_assert (Order == 1 || Order == 2, "first or second order only");
+        jassert (filter.order == Order);
+        const auto* c = filter.coefficients.getRawCoefficients();
+        return { c[0], c[1], Order == 2 ? c[2] : 0.0f, c[Order == 2 ? 3 : 2], Order == 2 ? c[4] : 0.0f };
+    }
+
+    // One transposed-direct-form-II step, in the framework filter's order of operations.
+    template <int Order, typename Sample>
+    static Sample step (Sample in, Sample& s1, Sample& s2, const Taps<Sample>& taps) noexcept
+    {
+        const auto out = (in * taps.b0) + s1;
+
+        if constexpr (Order == 1)
+        {
+            s1 = (in * taps.b1) - (out * taps.a1);
+        }
+        else
+        {
+            s1 = (in * taps.b1) - (out * taps.a1) + s2;
+            s2 = (in * taps.b2) - (out * taps.a2);
+        }
+
+        return out;
+    }
+
+public:
     // Steps the filter one sample at a time inside a caller's own loop, so that several
     // filters and the arithmetic around them share one pass over the block. It holds the
     // coefficients and histories in locals; finish() writes the histories of the channels
@@ -51,24 +94,17 @@ public:
     class Runner
     {
     public:
-        explicit Runner (StereoIir& filterToRun) noexcept : filter (filterToRun)
+        explicit Runner (StereoIir& filterToRun) noexcept
+            : filter (filterToRun), taps (tapsOf<Order> (filterToRun))
         {
-            static_assert (Order == 1 || Order == 2, "first or second order only");
-            jassert (filter.order == Order);
-            const auto* c = filter.coefficients.getRawCoefficients();
-            b0 = c[0];
-            b1 = c[1];
-            b2 = Order == 2 ? c[2] : 0.0f;
-            a1 = c[Order == 2 ? 3 : 2];
-            a2 = Order == 2 ? c[4] : 0.0f;
             l1 = filter.state1[0];
             l2 = filter.state2[0];
             r1 = filter.state1[1];
             r2 = filter.state2[1];
         }
 
-        float left (float in) noexcept { return step (in, l1, l2); }
-        float right (float in) noexcept { return step (in, r1, r2); }
+        float left (float in) noexcept { return step<Order> (in, l1, l2, taps); }
+        float right (float in) noexcept { return step<Order> (in, r1, r2, taps); }
 
         void finish (int numChannels) noexcept
         {
@@ -79,23 +115,6 @@ public:
         }
 
     private:
-        float step (float in, float& s1, float& s2) const noexcept
-        {
-            const auto out = (in * b0) + s1;
-
-            if constexpr (Order == 1)
-            {
-                s1 = (in * b1) - (out * a1);
-            }
-            else
-            {
-                s1 = (in * b1) - (out * a1) + s2;
-                s2 = (in * b2) - (out * a2);
-            }
-
-            return out;
-        }
-
         void store (size_t channel, float s1, float s2) noexcept
         {
             juce::dsp::util::snapToZero (s1);
@@ -105,7 +124,7 @@ public:
         }
 
         StereoIir& filter;
-        float b0, b1, b2, a1, a2;
+        const Taps<float> taps;
         float l1, l2, r1, r2;
     };
 
@@ -115,36 +134,14 @@ public:
     class PairRunner
     {
     public:
-        explicit PairRunner (StereoIir& filterToRun) noexcept : filter (filterToRun)
+        explicit PairRunner (StereoIir& filterToRun) noexcept
+            : filter (filterToRun), taps (Taps<StereoFloat>::from (tapsOf<Order> (filterToRun)))
         {
-            static_assert (Order == 1 || Order == 2, "first or second order only");
-            jassert (filter.order == Order);
-            const auto* c = filter.coefficients.getRawCoefficients();
-            b0 = c[0];
-            b1 = c[1];
-            b2 = Order == 2 ? c[2] : 0.0f;
-            a1 = c[Order == 2 ? 3 : 2];
-            a2 = Order == 2 ? c[4] : 0.0f;
             s1 = { filter.state1[0], filter.state1[1] };
             s2 = { filter.state2[0], filter.state2[1] };
         }
 
-        StereoFloat process (StereoFloat in) noexcept
-        {
-            const auto out = (in * b0) + s1;
-
-            if constexpr (Order == 1)
-            {
-                s1 = (in * b1) - (out * a1);
-            }
-            else
-            {
-                s1 = (in * b1) - (out * a1) + s2;
-                s2 = (in * b2) - (out * a2);
-            }
-
-            return out;
-        }
+        StereoFloat process (StereoFloat in) noexcept { return step<Order> (in, s1, s2, taps); }
 
         void finish() noexcept
         {
@@ -158,7 +155,8 @@ public:
 
     private:
         StereoIir& filter;
-        StereoFloat b0, b1, b2, a1, a2, s1, s2;
+        const Taps<StereoFloat> taps;
+        StereoFloat s1, s2;
     };
 
 private:
