@@ -15,6 +15,15 @@ namespace
 constexpr float smoothingTime = 5.0e-5f;
 
 const juce::String versionText { "1.0.1" };
+
+// Writes the runners' histories back after a pass. Named one by one rather than through a
+// list of their addresses, which would keep every runner in memory throughout the loop
+// instead of in registers.
+template <typename... Runners>
+void finishEach (Runners&... runners) noexcept
+{
+    (runners.finish(), ...);
+}
 } // namespace
 
 KalvorAudioProcessor::ParameterReaders::ParameterReaders (juce::AudioProcessorValueTreeState& state)
@@ -290,21 +299,11 @@ void KalvorAudioProcessor::runEqFiltersMono (juce::AudioBuffer<float>& block) no
         samples[i] = x;
     }
 
-    // Finished one by one: a list of their addresses would make the compiler keep every
-    // runner in memory throughout the loop instead of in registers.
     bass.finish (1);
-    mid.finish();
-    low.finish();
-    high.finish();
-    shelf.finish();
-    tiltLow.finish();
-    tilt.finish();
+    finishEach (mid, low, high, shelf, tiltLow, tilt);
 
     if constexpr (bandLimit)
-    {
-        highPass.finish();
-        lowPass.finish();
-    }
+        finishEach (highPass, lowPass);
 }
 
 // Both channels in the lanes of one register: a left band and its detuned right partner
@@ -338,19 +337,10 @@ void KalvorAudioProcessor::runEqFiltersStereo (juce::AudioBuffer<float>& block) 
         right[i] = x.right();
     }
 
-    bass.finish();
-    mid.finish();
-    low.finish();
-    high.finish();
-    shelf.finish();
-    tiltLow.finish();
-    tilt.finish();
+    finishEach (bass, mid, low, high, shelf, tiltLow, tilt);
 
     if constexpr (bandLimit)
-    {
-        highPass.finish();
-        lowPass.finish();
-    }
+        finishEach (highPass, lowPass);
 }
 
 void KalvorAudioProcessor::runEqFiltersOneByOne (juce::AudioBuffer<float>& block) noexcept

@@ -18,6 +18,7 @@
 #include "dsp/PentodeStage.h"
 #include "dsp/TapeStage.h"
 #include "dsp/TriodeStage.h"
+#include "support/SignalMeasure.h"
 
 // Every block with state that a NaN or an infinity could poison clears it at the end of
 // the block that brought it in, so its next block of ordinary audio is finite again.
@@ -110,14 +111,7 @@ juce::AudioBuffer<float> ordinaryBlock (int start)
     return buffer;
 }
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-    return true;
-}
+using signal_measure::allFinite;
 } // namespace
 
 TEST (NonFiniteState, EveryBlockRecoversByItsNextBlock)

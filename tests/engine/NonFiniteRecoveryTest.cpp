@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "engine/ProcessorFixture.h"
+#include "support/SignalMeasure.h"
 
 // A single NaN or infinity from a host must not silence the effect for good: whatever it
 // leaves in filter histories, envelopes or the published reduction is cleared at the end
@@ -14,15 +15,7 @@ struct BadSample
     float value;
 };
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
-}
+using signal_measure::allFinite;
 } // namespace
 
 class NonFiniteRecovery : public ProcessorFixture

@@ -28,6 +28,15 @@ inline double rms (const float* samples, int count)
     return count > 0 ? std::sqrt (sum / count) : 0.0;
 }
 
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
 
 // Gain in dB of a per-sample process at one frequency: a one-second sine in, the RMS of
