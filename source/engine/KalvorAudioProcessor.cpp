@@ -455,9 +455,11 @@ void KalvorAudioProcessor::updateCompressorSection() noexcept
     programAttackMs = 60.0f - (reduction * 45.0f) / -25.0f;
 
     // Kept within bounds so that a very deep reduction cannot reach a zero or negative
-    // attack (the envelope would run away) and a block that came out louder (a drive jump,
-    // a preset load) cannot pull the ratio towards zero and boost the next block by tens of dB.
-    constexpr float minimumProgramRatio = 0.8f;
+    // attack (the envelope would run away), and so that the compressor never expands: a
+    // block that came out louder (the first run after a drive jump, whose makeup lags one
+    // step behind) would otherwise pull the ratio below 1, the expansion would make the
+    // next block louder still, and the section would stay locked in a boost.
+    constexpr float minimumProgramRatio = 1.0f;
     constexpr float minimumProgramAttackMs = 1.0f;
     programRatio = juce::jmax (programRatio, minimumProgramRatio);
     programAttackMs = juce::jmax (programAttackMs, minimumProgramAttackMs);
