@@ -67,12 +67,15 @@ struct TapeShape
 };
 
 // Sample-by-sample reference of one stage for up to two channels; the pentode's plain
-// sample is the reference's input. With usePlainInput false the pentode would take its
-// fifth power from the filtered copy instead, the fault the contrast test looks for.
+// sample is the reference's input. The terms are taken of samples limited to +-2 (+6 dBFS).
+// With usePlainInput false the pentode would take its fifth power from the filtered copy
+// instead, and with limitSamples false the terms would grow without bound: the faults the
+// contrast tests look for.
 template <typename Shape>
 struct ReferenceStage
 {
-    ReferenceStage (double rate, bool usePlainInputToUse = true) : sampleRate (rate), usePlainInput (usePlainInputToUse)
+    ReferenceStage (double rate, bool usePlainInputToUse = true, bool limitSamplesToUse = true)
+        : sampleRate (rate), usePlainInput (usePlainInputToUse), limitSamples (limitSamplesToUse)
     {
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -100,7 +103,7 @@ struct ReferenceStage
                 const auto c = side[channel].processSample (x);
                 const auto s = main[channel].processSample (x);
                 const auto g = std::pow (10.0f, driveDb / 20.0f);
-                samples[i] = Shape::terms (s, c, usePlainInput ? x : c, g);
+                samples[i] = Shape::terms (s, limited (c), limited (usePlainInput ? x : c), g);
             }
 
             // The framework's block filters flush tiny histories at the end of every block.
@@ -109,8 +112,11 @@ struct ReferenceStage
         }
     }
 
+    float limited (float x) const { return limitSamples ? std::clamp (x, -2.0f, 2.0f) : x; }
+
     double sampleRate;
     bool usePlainInput;
+    bool limitSamples;
     juce::dsp::IIR::Filter<float> side[2], main[2];
 };
 
@@ -194,6 +200,44 @@ TYPED_TEST (HarmonicStages, MatchesTheFormulaSampleForSample)
                         << TypeParam::name << ", amount " << amounts[block] << ", block " << block << ", channel "
                         << channel << ", sample " << i;
         }
+    }
+}
+
+TYPED_TEST (HarmonicStages, SamplesBeyondSixDbfsAddNoMoreThanSixDbfsDoes)
+{
+    // A 1 kHz sine at +20 dBFS puts the side samples beyond +-2 for most of each cycle; there
+    // the terms are those of +-2, sample for sample, and not the runaway powers of the sample
+    // itself. At +200 dBFS the unlimited fourth and fifth powers would overflow; the output
+    // stays finite.
+    constexpr double rate = 48000.0;
+
+    for (const auto amplitude : { 10.0f, 1.0e10f })
+    {
+        typename TypeParam::Stage stage;
+        stage.prepare (specFor (rate, 512, 2));
+        ReferenceStage<TypeParam> limited (rate), unlimited (rate, true, false);
+
+        juce::AudioBuffer<float> actual (2, 512);
+        signal_measure::fillSine (actual, 1000.0, rate, amplitude);
+        auto expected = actual;
+        auto unbounded = actual;
+        stage.process (actual, 10.0f);
+        limited.process (expected, 10.0f);
+        unlimited.process (unbounded, 10.0f);
+
+        float largestDifference = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto sample = actual.getSample (channel, i);
+                ASSERT_TRUE (std::isfinite (sample)) << TypeParam::name << ", amplitude " << amplitude << ", sample " << i;
+                ASSERT_NEAR (sample, expected.getSample (channel, i), ulpTolerance (expected.getSample (channel, i)))
+                    << TypeParam::name << ", amplitude " << amplitude << ", channel " << channel << ", sample " << i;
+                largestDifference = std::max (largestDifference, std::abs (sample - unbounded.getSample (channel, i)));
+            }
+
+        EXPECT_GT (largestDifference, 1.0f) << TypeParam::name << ", amplitude " << amplitude
+                                            << ": the unlimited terms should be told apart";
     }
 }
 
