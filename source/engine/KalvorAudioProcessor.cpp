@@ -434,12 +434,10 @@ void KalvorAudioProcessor::updateEqSection() noexcept
 
     filterFlag = readSwitch (parameters.filter);
 
-    // The band limit is designed on every run, switched on or not. At rates where 19.4 kHz
-    // is at or above Nyquist the matched low-pass cannot be fitted there (it would take the
-    // root of a negative number), so its edge moves down to 0.45 of the rate.
-    const auto rate = static_cast<float> (sampleRate);
+    // The band limit is designed on every run, switched on or not. Below 43.1 kHz its upper
+    // edge lies beyond 0.45 of the rate, where the design moves it down to that limit.
     bandHighPass.design (29.0f, 0.8f);
-    bandLowPass.design (19400.0f < 0.5f * rate ? 19400.0f : 0.45f * rate, 0.8f);
+    bandLowPass.design (19400.0f, 0.8f);
 }
 
 void KalvorAudioProcessor::updateCompressorSection() noexcept
