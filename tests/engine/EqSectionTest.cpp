@@ -32,6 +32,21 @@ struct EqSectionTestAccess
         };
         return designs.at (name);
     }
+
+    // The section's run as the block entry makes it, on the path it picks: every filter in
+    // one pass when the block has the prepared channel count.
+    static void runSection (KalvorAudioProcessor& p, juce::AudioBuffer<float>& block)
+    {
+        p.eqBypassFlag = 1;
+        p.runEqSection (block);
+    }
+
+    // The same run filter by filter, the path for a block of another channel count.
+    static void runFilterByFilter (KalvorAudioProcessor& p, juce::AudioBuffer<float>& block)
+    {
+        p.updateEqSection();
+        p.runEqFiltersOneByOne (block);
+    }
 };
 
 namespace
@@ -437,4 +452,51 @@ TEST (EqSection, ProcessingBeforePreparationDesignsFor44100)
     }
     expectSameDesign (EqSectionTestAccess::coefficientsOf (processor, "tiltLowShelf"), tiltLow (44100.0, -3.0));
     expectSameDesign (EqSectionTestAccess::coefficientsOf (processor, "bandLowPass"), lowPass (44100.0, 19400.0f));
+}
+
+// The filter-by-filter run, which a block of another channel count than the prepared one
+// takes, gives exactly the samples of the one-pass run, ramps and band limit included.
+TEST (EqSection, FilterByFilterRunGivesTheOnePassSamples)
+{
+    for (const int channels : { 1, 2 })
+        for (const bool filter : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channel(s), FILTER " << filter);
+            KalvorAudioProcessor onePass, oneByOne;
+            for (auto* processor : { &onePass, &oneByOne })
+            {
+                if (channels == 1)
+                    useMonoBuses (*processor);
+                processor->prepareToPlay (44100.0, blockSize);
+                applySettings (*processor, { 4.0f, -3.0f, filter });
+            }
+
+            for (int block = 0; block < 6; ++block)
+            {
+                if (block == 3)
+                    for (auto* processor : { &onePass, &oneByOne })
+                        applySettings (*processor, { -5.0f, 2.0f, filter });
+
+                juce::AudioBuffer<float> expected (channels, blockSize);
+                for (int channel = 0; channel < channels; ++channel)
+                {
+                    const auto samples = filter_test::noise (blockSize, block * 2 + channel + 1);
+                    expected.copyFrom (channel, 0, samples.data(), blockSize);
+                }
+                auto actual = expected;
+                const auto input = expected;
+
+                EqSectionTestAccess::runSection (onePass, expected);
+                EqSectionTestAccess::runFilterByFilter (oneByOne, actual);
+
+                for (int channel = 0; channel < channels; ++channel)
+                {
+                    ASSERT_FALSE (filter_test::channelsEqual (expected, channel, input, channel))
+                        << "the section should change channel " << channel << ", block " << block;
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i))
+                            << "block " << block << ", channel " << channel << ", sample " << i;
+                }
+            }
+        }
 }
