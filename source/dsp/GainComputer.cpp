@@ -53,8 +53,8 @@ void GainComputer::process (float* samples, int numSamples) const noexcept
     const auto t = threshold;
     const auto h = halfKnee;
     const auto w = knee;
-    const auto halfSlope = slope * 0.5f;
     const auto s = slope;
+    const auto halfSlope = slope * 0.5f;
 
     for (int i = 0; i < numSamples; ++i)
         samples[i] = curve (samples[i] - t, h, w, halfSlope, s);
