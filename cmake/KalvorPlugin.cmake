@@ -32,6 +32,23 @@ file(GLOB_RECURSE kalvor_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/*.h")
 target_sources(Kalvor PRIVATE ${kalvor_sources})
+
+# Every sample the program computes is to be the same on every machine: a * b + c is never
+# fused into one rounding step. Compilers do fuse it wherever the target has a fused
+# multiply-add (x86-64-v3 and up, every arm64 build), and then the two-lane and the scalar
+# filter paths, or a filter and its exact test reference, no longer agree, and even a
+# parameter's default of 0 can come back from the framework's range arithmetic as 2e-7.
+# MSVC fuses only when asked to (/fp:contract); clang-cl needs the clang option passed on.
+# Public, so the JUCE modules compiled into Kalvor, the plug-in wrappers, the tests' exact
+# references and the benchmarks' reference cascade all keep the same rule.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "MSVC")
+    target_compile_options(Kalvor PUBLIC /fp:precise)
+elseif(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    target_compile_options(Kalvor PUBLIC /clang:-ffp-contract=off)
+else()
+    target_compile_options(Kalvor PUBLIC -ffp-contract=off)
+endif()
+
 # JUCE's recommended warnings apply to our own sources, not to the JUCE modules compiled alongside.
 set_source_files_properties(${kalvor_sources} PROPERTIES
     COMPILE_OPTIONS "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/DesignFrequency.h"
+
 namespace
 {
 constexpr float sideChainHighPassHz = 75.0f;
@@ -42,10 +44,13 @@ void Compressor::setParameters (float driveDb, float thresholdDb, float ratio, f
 void Compressor::designToneFilters (double rate) noexcept
 {
     // Written into the filters' existing coefficient storage: no allocation on the audio thread.
+    // At low rates the top shelf's 7.5 kHz lies beyond Nyquist, where the design would be
+    // unstable; it moves down to 0.45 of the rate.
     using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-    toneLowShelf.setCoefficients (Design::makeLowShelf (rate, 90.0f, 0.7f, toneCut));
-    tonePeak.setCoefficients (Design::makePeakFilter (rate, 840.0f, 1.0f, toneCut));
-    toneHighShelf.setCoefficients (Design::makeHighShelf (rate, 7500.0f, 0.7f, toneCut));
+    const auto at = [rate] (float frequency) { return DesignFrequency::limit (frequency, rate); };
+    toneLowShelf.setCoefficients (Design::makeLowShelf (rate, at (90.0f), 0.7f, toneCut));
+    tonePeak.setCoefficients (Design::makePeakFilter (rate, at (840.0f), 1.0f, toneCut));
+    toneHighShelf.setCoefficients (Design::makeHighShelf (rate, at (7500.0f), 0.7f, toneCut));
 }
 
 void Compressor::filterSideChain (juce::dsp::AudioBlock<float>& sideChain) noexcept

@@ -6,7 +6,7 @@ CookbookLowShelf::CookbookLowShelf() noexcept : DirectFormFilter (FilterChannels
 
 void CookbookLowShelf::design (float frequency, float q, float gainDb) noexcept
 {
-    omega = frequency * twoPi / sampleRateAsFloat();
+    omega = designFrequency (frequency) * twoPi / sampleRateAsFloat();
     alpha = std::sin (omega) / (2.0f * q);
     amplitude = std::sqrt (std::pow (10.0f, gainDb / 20.0f));
 

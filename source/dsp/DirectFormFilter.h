@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/DesignFrequency.h"
 #include "dsp/FilterChannels.h"
 #include "dsp/FilterCoefficients.h"
 #include "dsp/StereoFloat.h"
@@ -16,7 +17,7 @@
 class DirectFormFilter
 {
 public:
-    // Records the rate only; it takes effect at the next design.
+    // Records the rate only; it takes effect at the next design. 44.1 kHz until then.
     void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
 
     FilterChannels getChannels() const noexcept { return channels; }
@@ -148,6 +149,9 @@ protected:
 
     float sampleRateAsFloat() const noexcept { return static_cast<float> (sampleRate); }
 
+    // A design frequency as the designs use it: at most 0.45 of the rate.
+    float designFrequency (float frequency) const noexcept { return DesignFrequency::limit (frequency, sampleRate); }
+
     // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, then the history of the slot moves on.
     float step (float x, int slot, float b0, float b1, float b2, float a1, float a2) noexcept
     {
@@ -199,7 +203,9 @@ protected:
         processSlots (pointers, numChannels, static_cast<int> (block.getNumSamples()), c);
     }
 
-    double sampleRate = 0.0;
+    // The rate the other blocks assume until they are prepared, so that a design made
+    // before the engine's preparation is a sound one and not a division by zero.
+    double sampleRate = 44100.0;
     float x1[2] {};
     float x2[2] {};
     float y1[2] {};

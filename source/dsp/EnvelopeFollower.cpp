@@ -39,25 +39,21 @@ double EnvelopeFollower::coefficientFor (double seconds) const noexcept
 
 float EnvelopeFollower::processSample (const float& input) noexcept
 {
-    const auto x = static_cast<double> (input);
-    const auto coef = state > x ? fallCoef : riseCoef;
-    state = (1.0 - coef) * x + coef * state;
+    state = step (static_cast<double> (input), state, fallCoef, riseCoef);
     return static_cast<float> (state);
 }
 
 void EnvelopeFollower::process (float* samples, int numSamples) noexcept
 {
-    // processSample's step with the coefficients and the state in locals, so the state
-    // stays in a register through the block instead of going through memory at every sample.
+    // The coefficients and the state in locals, so the state stays in a register through
+    // the block instead of going through memory at every sample.
     const auto fall = fallCoef;
     const auto rise = riseCoef;
     auto s = state;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = static_cast<double> (samples[i]);
-        const auto coef = s > x ? fall : rise;
-        s = (1.0 - coef) * x + coef * s;
+        s = step (static_cast<double> (samples[i]), s, fall, rise);
         samples[i] = static_cast<float> (s);
     }
 

@@ -33,6 +33,14 @@ public:
     void process (float* samples, int numSamples) noexcept;
 
 private:
+    // One smoothing step from the given state, shared by processSample and process: the
+    // fall coefficient while the input lies below the state, else the rise coefficient.
+    static double step (double x, double previous, double fall, double rise) noexcept
+    {
+        const auto coef = previous > x ? fall : rise;
+        return (1.0 - coef) * x + coef * previous;
+    }
+
     double coefficientFor (double seconds) const noexcept;
 
     double fallTime = 0.01;

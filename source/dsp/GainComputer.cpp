@@ -38,27 +38,13 @@ void GainComputer::setKnee (float newKneeDb) noexcept
 
 float GainComputer::computeGain (const float& levelDb) const noexcept
 {
-    const auto over = levelDb - threshold;
-
-    if (over <= -halfKnee)
-        return 0.0f;
-
-    // A knee of 0 leaves this branch empty, so the division never sees a zero width.
-    if (over <= halfKnee)
-    {
-        const auto distance = over + halfKnee;
-        return ((slope * 0.5f) * (distance * distance)) / knee;
-    }
-
-    return slope * over;
+    // A knee of 0 makes the knee's case empty, so its division by the zero width is never chosen.
+    return curve (levelDb - threshold, halfKnee, knee, slope * 0.5f, slope);
 }
 
 void GainComputer::process (float* samples, int numSamples) const noexcept
 {
-    // The levels of the whole array first, then the curve over it. The curve's three cases
-    // become selects between values computed for every sample (the same numbers as in
-    // computeGain), which the compiler can run several samples at a time, instead of
-    // branches that the processor mispredicts on programme material near the knee.
+    // The levels of the whole array first, then the curve over it.
     for (int i = 0; i < numSamples; ++i)
         samples[i] = juce::jmax (std::abs (samples[i]), smallestMagnitude);
 
@@ -71,11 +57,5 @@ void GainComputer::process (float* samples, int numSamples) const noexcept
     const auto halfSlope = slope * 0.5f;
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto over = samples[i] - t;
-        const auto distance = over + h;
-        const auto inKnee = (halfSlope * (distance * distance)) / w;
-        const auto above = s * over;
-        samples[i] = over <= -h ? 0.0f : (over <= h ? inKnee : above);
-    }
+        samples[i] = curve (samples[i] - t, h, w, halfSlope, s);
 }

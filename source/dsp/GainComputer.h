@@ -23,6 +23,18 @@ public:
     void process (float* samples, int numSamples) const noexcept;
 
 private:
+    // The curve for one level above or below the threshold (over), with the settings as
+    // arguments: computeGain and process both take their results from here. The three cases
+    // are selects between values computed every time, so a loop over it runs several
+    // samples at a time instead of branching on programme material near the knee.
+    static float curve (float over, float halfKneeDb, float kneeDb, float halfSlope, float fullSlope) noexcept
+    {
+        const auto distance = over + halfKneeDb;
+        const auto inKnee = (halfSlope * (distance * distance)) / kneeDb;
+        const auto above = fullSlope * over;
+        return over <= -halfKneeDb ? 0.0f : (over <= halfKneeDb ? inKnee : above);
+    }
+
     float threshold = -20.0f;
     float ratio = 2.0f;
     float knee = 6.0f;

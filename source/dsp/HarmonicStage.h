@@ -18,7 +18,8 @@
 //                                   (T is float, or StereoFloat for both channels at once)
 //
 // addTerms gets the stage's input sample as it arrived as its third argument (plain); the
-// pentode raises it to the fifth power, the others ignore it.
+// pentode raises it to the fifth power, the others ignore it. Both the side and the plain
+// sample reach it limited to +-2 (+6 dBFS), see limitForTerms.
 template <typename Stage>
 class HarmonicStage
 {
@@ -67,6 +68,24 @@ protected:
     HarmonicStage() = default;
 
 private:
+    // The terms are powers up to the fifth, and the stages feed each other (the triode's
+    // fourth power reaches the pentode's fifth, which reaches the tape's cube), so a hot
+    // signal would drive them to infinity. They are computed from samples limited to +-2:
+    // wherever a sample lies within that, the terms are exactly those of the sample itself;
+    // beyond it they stop growing, and the signal passes on with a bounded addition.
+    static constexpr float termLimit = 2.0f;
+
+    static float limitForTerms (float x) noexcept
+    {
+        const auto above = x > -termLimit ? x : -termLimit;
+        return above < termLimit ? above : termLimit;
+    }
+
+    static StereoFloat limitForTerms (StereoFloat x) noexcept
+    {
+        return min (max (x, StereoFloat (-termLimit)), StereoFloat (termLimit));
+    }
+
     template <int SideOrder>
     void run (juce::AudioBuffer<float>& buffer, int channels) noexcept
     {
@@ -87,7 +106,7 @@ private:
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = samples[i];
-            samples[i] = Stage::addTerms (main.left (x), side.left (x), x, g);
+            samples[i] = Stage::addTerms (main.left (x), limitForTerms (side.left (x)), limitForTerms (x), g);
         }
 
         side.finish (1);
@@ -104,7 +123,7 @@ private:
         for (int i = 0; i < numSamples; ++i)
         {
             const StereoFloat x { left[i], right[i] };
-            const auto y = Stage::addTerms (main.process (x), side.process (x), x, g);
+            const auto y = Stage::addTerms (main.process (x), limitForTerms (side.process (x)), limitForTerms (x), g);
             left[i] = y.left();
             right[i] = y.right();
         }

@@ -6,7 +6,7 @@ HighPassFilter::HighPassFilter() noexcept : DirectFormFilter (FilterChannels::al
 
 void HighPassFilter::design (float cutoff, float q) noexcept
 {
-    omega = cutoff * twoPi / sampleRateAsFloat();
+    omega = designFrequency (cutoff) * twoPi / sampleRateAsFloat();
     damping = 1.0f / q;
 
     const auto s = (damping / 2.0f) * std::sin (omega);

@@ -9,7 +9,7 @@ MatchedLowPass::MatchedLowPass() noexcept : DirectFormFilter (FilterChannels::al
 
 void MatchedLowPass::design (float cutoff, float q) noexcept
 {
-    omega0 = cutoff * twoPi / sampleRateAsFloat();
+    omega0 = designFrequency (cutoff) * twoPi / sampleRateAsFloat();
     zeta = 1.0f / (2.0f * q);
 
     poles = MatchedPoles { omega0, zeta };

@@ -12,8 +12,9 @@ public:
     MatchedLowPass() noexcept;
 
     // Cut-off in Hz and quality factor, which is also the magnitude at the cut-off; gain 1
-    // at 0 Hz. A cut-off too close to Nyquist for the fit would ask for the root of a
-    // negative number; that term is held at zero there, so the coefficients stay finite.
+    // at 0 Hz. Like every design, a cut-off at or above 0.45 of the rate is made at 0.45 of
+    // the rate. Should the fit still ask for the root of a negative number so close to
+    // Nyquist, that term is held at zero, so the coefficients stay finite.
     void design (float cutoff, float q) noexcept;
 
     // One sample of the given channel (0 or 1).

@@ -12,7 +12,7 @@ MatchedPeakFilter::MatchedPeakFilter (FilterChannels channel) noexcept : DirectF
 
 void MatchedPeakFilter::design (float frequency, float q, float gainDb) noexcept
 {
-    omega0 = frequency * twoPi / sampleRateAsFloat();
+    omega0 = designFrequency (frequency) * twoPi / sampleRateAsFloat();
     zeta = 1.0f / (2.0f * q);
     gain = std::pow (10.0f, gainDb / 20.0f);
 

@@ -22,7 +22,7 @@ void MatchedShelfFilter::design (float frequency, float gainDb) noexcept
     b2 = 0.0f;
     a2 = 0.0f;
 
-    normalisedFrequency = 2.0f * frequency / sampleRateAsFloat();
+    normalisedFrequency = 2.0f * designFrequency (frequency) / sampleRateAsFloat();
     phiM = 1.0f - std::cos (0.9f * pi);
 
     const auto frequencySquared = normalisedFrequency * normalisedFrequency;

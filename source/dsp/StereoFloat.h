@@ -12,7 +12,8 @@
 // advances both channels with one instruction per operation. Every operation is the plain
 // single-precision one applied to each lane, never fused, so each lane gives exactly the
 // number the scalar code gives; the filters' results do not change, they only take half
-// the instructions. Falls back to two floats where neither SSE2 nor NEON is available.
+// the instructions. min and max give the smaller and the larger value of each lane. Falls
+// back to two floats where neither SSE2 nor NEON is available.
 class StereoFloat
 {
 public:
@@ -26,6 +27,8 @@ public:
     friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_add_ps (a.v, b.v)); }
     friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_sub_ps (a.v, b.v)); }
     friend StereoFloat operator* (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_mul_ps (a.v, b.v)); }
+    friend StereoFloat min (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_min_ps (a.v, b.v)); }
+    friend StereoFloat max (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_max_ps (a.v, b.v)); }
 
 private:
     explicit StereoFloat (__m128 value) noexcept : v (value) {}
@@ -37,6 +40,8 @@ private:
     friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (vadd_f32 (a.v, b.v)); }
     friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (vsub_f32 (a.v, b.v)); }
     friend StereoFloat operator* (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (vmul_f32 (a.v, b.v)); }
+    friend StereoFloat min (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (vmin_f32 (a.v, b.v)); }
+    friend StereoFloat max (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (vmax_f32 (a.v, b.v)); }
 
 private:
     explicit StereoFloat (float32x2_t value) noexcept : v (value) {}
@@ -48,6 +53,8 @@ private:
     friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept { return { a.l + b.l, a.r + b.r }; }
     friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept { return { a.l - b.l, a.r - b.r }; }
     friend StereoFloat operator* (StereoFloat a, StereoFloat b) noexcept { return { a.l * b.l, a.r * b.r }; }
+    friend StereoFloat min (StereoFloat a, StereoFloat b) noexcept { return { a.l < b.l ? a.l : b.l, a.r < b.r ? a.r : b.r }; }
+    friend StereoFloat max (StereoFloat a, StereoFloat b) noexcept { return { a.l > b.l ? a.l : b.l, a.r > b.r ? a.r : b.r }; }
 
 private:
     float l, r;

@@ -434,12 +434,10 @@ void KalvorAudioProcessor::updateEqSection() noexcept
 
     filterFlag = readSwitch (parameters.filter);
 
-    // The band limit is designed on every run, switched on or not. At rates where 19.4 kHz
-    // is at or above Nyquist the matched low-pass cannot be fitted there (it would take the
-    // root of a negative number), so its edge moves down to 0.45 of the rate.
-    const auto rate = static_cast<float> (sampleRate);
+    // The band limit is designed on every run, switched on or not. Below 43.1 kHz its upper
+    // edge lies beyond 0.45 of the rate, where the design moves it down to that limit.
     bandHighPass.design (29.0f, 0.8f);
-    bandLowPass.design (19400.0f < 0.5f * rate ? 19400.0f : 0.45f * rate, 0.8f);
+    bandLowPass.design (19400.0f, 0.8f);
 }
 
 void KalvorAudioProcessor::updateCompressorSection() noexcept
@@ -455,9 +453,11 @@ void KalvorAudioProcessor::updateCompressorSection() noexcept
     programAttackMs = 60.0f - (reduction * 45.0f) / -25.0f;
 
     // Kept within bounds so that a very deep reduction cannot reach a zero or negative
-    // attack (the envelope would run away) and a block that came out louder (a drive jump,
-    // a preset load) cannot pull the ratio towards zero and boost the next block by tens of dB.
-    constexpr float minimumProgramRatio = 0.8f;
+    // attack (the envelope would run away), and so that the compressor never expands: a
+    // block that came out louder (the first run after a drive jump, whose makeup lags one
+    // step behind) would otherwise pull the ratio below 1, the expansion would make the
+    // next block louder still, and the section would stay locked in a boost.
+    constexpr float minimumProgramRatio = 1.0f;
     constexpr float minimumProgramAttackMs = 1.0f;
     programRatio = juce::jmax (programRatio, minimumProgramRatio);
     programAttackMs = juce::jmax (programAttackMs, minimumProgramAttackMs);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/Compressor.h"
@@ -310,5 +311,41 @@ TEST (Compressor, MoreChannelsThanPreparedDoNotBreakIt)
         for (int channel = 0; channel < 3; ++channel)
             for (int i = 0; i < 256; ++i)
                 ASSERT_TRUE (std::isfinite (wide.getSample (channel, i))) << "channel " << channel << ", sample " << i;
+    }
+}
+
+TEST (Compressor, SideChainFiltersStayStableAtLowRates)
+{
+    // The top tone shelf is made for 7.5 kHz, beyond Nyquist at the lowest rates. Light
+    // compression of noise at -6 dBFS: an unstable side chain would read as an overload and
+    // turn the gain down to nothing, so every sample keeps most of its level.
+    for (const auto sampleRate : { 8000.0, 11025.0, 12000.0, 16000.0, 22050.0 })
+    {
+        Compressor compressor;
+        prepare (compressor, 512, 2, sampleRate);
+        apply (compressor, { 0.0f, -25.0f, 1.05f, 60.0f, 30.0f, 30.0f, 0.0f, 1 });
+
+        juce::Random random (5);
+        float smallestGain = 1.0f;
+        for (int block = 0; block < 2 * static_cast<int> (sampleRate) / 512; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+            const auto input = buffer;
+            compressor.process (buffer);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 512; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)))
+                        << sampleRate << " Hz, block " << block << ", sample " << i;
+                    if (std::abs (input.getSample (channel, i)) > 0.01f)
+                        smallestGain = std::min (smallestGain, buffer.getSample (channel, i) / input.getSample (channel, i));
+                }
+        }
+
+        EXPECT_GT (smallestGain, juce::Decibels::decibelsToGain (-3.0f)) << "smallest gain applied at " << sampleRate << " Hz";
     }
 }

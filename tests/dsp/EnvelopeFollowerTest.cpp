@@ -16,6 +16,13 @@ double stepAfterOneSample (double target, double seconds, double sampleRate)
 {
     return target * (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
 }
+
+// One sample through the array operation, which is what the compressors run.
+float next (EnvelopeFollower& follower, float input)
+{
+    follower.process (&input, 1);
+    return input;
+}
 } // namespace
 
 TEST (EnvelopeFollower, FallingStepUsesTheFallTime)
@@ -23,7 +30,7 @@ TEST (EnvelopeFollower, FallingStepUsesTheFallTime)
     EnvelopeFollower follower;
     follower.prepare (specAt (48000.0));
 
-    const auto first = follower.processSample (-10.0f);
+    const auto first = next (follower, -10.0f);
     EXPECT_NEAR (first, -0.0208117, 1.0e-6) << "0 to -10 with 10 ms at 48 kHz";
     EXPECT_NEAR (first, stepAfterOneSample (-10.0, 0.01, 48000.0), 1.0e-6);
 }
@@ -34,7 +41,7 @@ TEST (EnvelopeFollower, RisingStepUsesTheRiseTime)
     follower.prepare (specAt (48000.0));
     follower.setRiseTime (0.05);
 
-    EXPECT_NEAR (follower.processSample (4.0f), stepAfterOneSample (4.0, 0.05, 48000.0), 1.0e-7);
+    EXPECT_NEAR (next (follower, 4.0f), stepAfterOneSample (4.0, 0.05, 48000.0), 1.0e-7);
 }
 
 TEST (EnvelopeFollower, InputEqualToTheStateKeepsIt)
@@ -42,10 +49,10 @@ TEST (EnvelopeFollower, InputEqualToTheStateKeepsIt)
     EnvelopeFollower follower;
     follower.prepare (specAt (48000.0));
     follower.setFallTime (1.0e-9); // a coefficient of 0: the state jumps to the input
-    ASSERT_EQ (follower.processSample (-10.0f), -10.0f);
+    ASSERT_EQ (next (follower, -10.0f), -10.0f);
 
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ (follower.processSample (-10.0f), -10.0f) << "sample " << i;
+        ASSERT_EQ (next (follower, -10.0f), -10.0f) << "sample " << i;
 }
 
 TEST (EnvelopeFollower, StateCarriesOverInDoublePrecision)
@@ -72,14 +79,14 @@ TEST (EnvelopeFollower, PrepareClearsTheStateAndFollowsANewRate)
     EnvelopeFollower follower;
     follower.prepare (specAt (48000.0));
     for (int i = 0; i < 1000; ++i)
-        follower.processSample (-10.0f);
+        next (follower, -10.0f);
 
     follower.prepare (specAt (96000.0));
-    EXPECT_NEAR (follower.processSample (-10.0f), stepAfterOneSample (-10.0, 0.01, 96000.0), 1.0e-7)
+    EXPECT_NEAR (next (follower, -10.0f), stepAfterOneSample (-10.0, 0.01, 96000.0), 1.0e-7)
         << "fall coefficient at the new rate, from a cleared state";
 
     follower.prepare (specAt (96000.0));
-    EXPECT_NEAR (follower.processSample (10.0f), stepAfterOneSample (10.0, 0.14, 96000.0), 1.0e-7)
+    EXPECT_NEAR (next (follower, 10.0f), stepAfterOneSample (10.0, 0.14, 96000.0), 1.0e-7)
         << "rise coefficient at the new rate, from a cleared state";
 }
 
@@ -87,6 +94,26 @@ TEST (EnvelopeFollower, UnpreparedFollowerPassesItsInputThrough)
 {
     EnvelopeFollower follower;
     follower.setFallTime (0.02);
-    EXPECT_EQ (follower.processSample (-7.0f), -7.0f);
-    EXPECT_EQ (follower.processSample (3.0f), 3.0f);
+    EXPECT_EQ (next (follower, -7.0f), -7.0f);
+    EXPECT_EQ (next (follower, 3.0f), 3.0f);
+}
+
+TEST (EnvelopeFollower, SampleAndArrayOperationsTakeTheSameSteps)
+{
+    // Falls and rises of several sizes, one sample at a time and as one array.
+    EnvelopeFollower bySample, byArray;
+    bySample.prepare (specAt (48000.0));
+    byArray.prepare (specAt (48000.0));
+    bySample.setRiseTime (0.03);
+    byArray.setRiseTime (0.03);
+
+    std::vector<float> values (400);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = -12.0f * static_cast<float> ((i / 50) % 3) + static_cast<float> (i % 7);
+
+    auto processed = values;
+    byArray.process (processed.data(), static_cast<int> (processed.size()));
+
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ (bySample.processSample (values[i]), processed[i]) << "sample " << i;
 }

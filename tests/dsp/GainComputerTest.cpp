@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "dsp/GainComputer.h"
 
@@ -11,6 +12,18 @@ struct CurvePoint
     float levelDb;
     float expectedDb;
 };
+
+// The gain change for one level, from both ways in: computeGain, and process (what the
+// compressors run) given a detector sample of that level. The detector's level is taken
+// through a logarithm, so process is held to a small tolerance rather than to the ulp.
+void expectGain (const GainComputer& computer, float levelDb, float expectedDb, const std::string& what)
+{
+    EXPECT_FLOAT_EQ (computer.computeGain (levelDb), expectedDb) << "computeGain, " << what;
+
+    auto detector = std::pow (10.0f, levelDb / 20.0f);
+    computer.process (&detector, 1);
+    EXPECT_NEAR (detector, expectedDb, 1.0e-4f) << "process, " << what;
+}
 } // namespace
 
 TEST (GainComputer, InitialCurveIsTwoToOneAroundMinusTwentyWithSixDbKnee)
@@ -19,7 +32,7 @@ TEST (GainComputer, InitialCurveIsTwoToOneAroundMinusTwentyWithSixDbKnee)
 
     for (const auto& point : { CurvePoint { -23.0f, 0.0f }, CurvePoint { -20.0f, -0.375f },
                                CurvePoint { -17.0f, -1.5f }, CurvePoint { -10.0f, -5.0f }, CurvePoint { -40.0f, 0.0f } })
-        EXPECT_FLOAT_EQ (computer.computeGain (point.levelDb), point.expectedDb) << "level " << point.levelDb << " dB";
+        expectGain (computer, point.levelDb, point.expectedDb, "level " + std::to_string (point.levelDb) + " dB");
 }
 
 TEST (GainComputer, KneeEdgesJoinTheFlatAndTheStraightParts)
@@ -32,8 +45,9 @@ TEST (GainComputer, KneeEdgesJoinTheFlatAndTheStraightParts)
 
     EXPECT_EQ (computer.computeGain (-35.0f), 0.0f) << "lower knee edge";
     EXPECT_LT (computer.computeGain (-34.9f), 0.0f) << "just inside the knee";
-    EXPECT_FLOAT_EQ (computer.computeGain (-25.0f), slope * 5.0f) << "upper knee edge, quadratic branch";
-    EXPECT_FLOAT_EQ (computer.computeGain (-20.0f), slope * 10.0f) << "above the knee";
+    expectGain (computer, -30.0f, slope * 1.25f, "threshold, middle of the knee");
+    expectGain (computer, -25.0f, slope * 5.0f, "upper knee edge, quadratic branch");
+    expectGain (computer, -20.0f, slope * 10.0f, "above the knee");
 
     // The quadratic meets the straight line with the same slope: no step just past the edge.
     const auto inside = computer.computeGain (-25.01f);
@@ -49,9 +63,9 @@ TEST (GainComputer, ZeroKneeIsAHardKnee)
     computer.setKnee (0.0f);
 
     EXPECT_EQ (computer.computeGain (-20.0f), 0.0f) << "at threshold";
-    EXPECT_EQ (computer.computeGain (-20.5f), 0.0f) << "below threshold";
-    EXPECT_FLOAT_EQ (computer.computeGain (-19.0f), -0.5f) << "1 dB above threshold";
-    EXPECT_TRUE (std::isfinite (computer.computeGain (-19.999f))) << "no division by the zero width";
+    expectGain (computer, -20.5f, 0.0f, "below threshold");
+    expectGain (computer, -19.0f, -0.5f, "1 dB above threshold");
+    expectGain (computer, -19.999f, -0.5f * (-19.999f + 20.0f), "just above threshold, no division by the zero width");
 }
 
 TEST (GainComputer, RepeatedRatioOrKneeKeepsTheCurveAndANewOneTakesEffect)
@@ -63,16 +77,16 @@ TEST (GainComputer, RepeatedRatioOrKneeKeepsTheCurveAndANewOneTakesEffect)
     computer.setRatio (4.0f);
     computer.setKnee (10.0f);
     computer.setKnee (10.0f);
-    EXPECT_FLOAT_EQ (computer.computeGain (-10.0f), -7.5f) << "ratio 4 and knee 10 given twice";
-    EXPECT_FLOAT_EQ (computer.computeGain (-15.0f), -3.75f) << "upper knee edge, knee 10 given twice";
+    expectGain (computer, -10.0f, -7.5f, "ratio 4 and knee 10 given twice");
+    expectGain (computer, -15.0f, -3.75f, "upper knee edge, knee 10 given twice");
 
     computer.setRatio (2.0f);
     computer.setKnee (6.0f);
-    EXPECT_FLOAT_EQ (computer.computeGain (-10.0f), -5.0f) << "back to ratio 2";
-    EXPECT_FLOAT_EQ (computer.computeGain (-17.0f), -1.5f) << "back to knee 6";
+    expectGain (computer, -10.0f, -5.0f, "back to ratio 2");
+    expectGain (computer, -17.0f, -1.5f, "back to knee 6");
 
     computer.setThreshold (-10.0f);
-    EXPECT_FLOAT_EQ (computer.computeGain (0.0f), -5.0f) << "a new threshold always applies";
+    expectGain (computer, 0.0f, -5.0f, "a new threshold always applies");
 }
 
 TEST (GainComputer, DetectorLevelIsFlooredAtMinusHundredDb)

@@ -67,12 +67,15 @@ struct TapeShape
 };
 
 // Sample-by-sample reference of one stage for up to two channels; the pentode's plain
-// sample is the reference's input. With usePlainInput false the pentode would take its
-// fifth power from the filtered copy instead, the fault the contrast test looks for.
+// sample is the reference's input. The terms are taken of samples limited to +-2 (+6 dBFS).
+// With usePlainInput false the pentode would take its fifth power from the filtered copy
+// instead, and with limitSamples false the terms would grow without bound: the faults the
+// contrast tests look for.
 template <typename Shape>
 struct ReferenceStage
 {
-    ReferenceStage (double rate, bool usePlainInputToUse = true) : sampleRate (rate), usePlainInput (usePlainInputToUse)
+    ReferenceStage (double rate, bool usePlainInputToUse = true, bool limitSamplesToUse = true)
+        : sampleRate (rate), usePlainInput (usePlainInputToUse), limitSamples (limitSamplesToUse)
     {
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -100,7 +103,7 @@ struct ReferenceStage
                 const auto c = side[channel].processSample (x);
                 const auto s = main[channel].processSample (x);
                 const auto g = std::pow (10.0f, driveDb / 20.0f);
-                samples[i] = Shape::terms (s, c, usePlainInput ? x : c, g);
+                samples[i] = Shape::terms (s, limited (c), limited (usePlainInput ? x : c), g);
             }
 
             // The framework's block filters flush tiny histories at the end of every block.
@@ -109,8 +112,11 @@ struct ReferenceStage
         }
     }
 
+    float limited (float x) const { return limitSamples ? std::clamp (x, -2.0f, 2.0f) : x; }
+
     double sampleRate;
     bool usePlainInput;
+    bool limitSamples;
     juce::dsp::IIR::Filter<float> side[2], main[2];
 };
 
@@ -157,6 +163,37 @@ juce::AudioBuffer<float> constantBlock (int channels, int length, float value)
     return buffer;
 }
 
+// A sine of the given frequency and amplitude through a stage at amount 10, through the
+// reference and through a reference with one fault: the stage follows the reference to
+// float rounding with every sample finite. Gives the largest distance of the stage's output
+// from the faulty reference's, which the test expects to tell the two apart.
+template <typename Shape>
+void compareWithReferences (double rate, int channels, double frequency, float amplitude, ReferenceStage<Shape>& right,
+                            ReferenceStage<Shape>& faulty, const std::string& what, float& distanceFromFaulty)
+{
+    typename Shape::Stage stage;
+    stage.prepare (specFor (rate, 512, channels));
+
+    juce::AudioBuffer<float> actual (channels, 512);
+    signal_measure::fillSine (actual, frequency, rate, amplitude);
+    auto expected = actual;
+    auto fromFaulty = actual;
+    stage.process (actual, 10.0f);
+    right.process (expected, 10.0f);
+    faulty.process (fromFaulty, 10.0f);
+
+    distanceFromFaulty = 0.0f;
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto sample = actual.getSample (channel, i);
+            ASSERT_TRUE (std::isfinite (sample)) << what << ", channel " << channel << ", sample " << i;
+            ASSERT_NEAR (sample, expected.getSample (channel, i), ulpTolerance (expected.getSample (channel, i)))
+                << what << ", channel " << channel << ", sample " << i;
+            distanceFromFaulty = std::max (distanceFromFaulty, std::abs (sample - fromFaulty.getSample (channel, i)));
+        }
+}
+
 template <typename Shape>
 class HarmonicStages : public ::testing::Test
 {
@@ -194,6 +231,24 @@ TYPED_TEST (HarmonicStages, MatchesTheFormulaSampleForSample)
                         << TypeParam::name << ", amount " << amounts[block] << ", block " << block << ", channel "
                         << channel << ", sample " << i;
         }
+    }
+}
+
+TYPED_TEST (HarmonicStages, SamplesBeyondSixDbfsAddNoMoreThanSixDbfsDoes)
+{
+    // A 1 kHz sine at +20 dBFS puts the side samples beyond +-2 for most of each cycle; there
+    // the terms are those of +-2, sample for sample, and not the runaway powers of the sample
+    // itself. At +200 dBFS the unlimited fourth and fifth powers would overflow; the output
+    // stays finite.
+    constexpr double rate = 48000.0;
+
+    for (const auto amplitude : { 10.0f, 1.0e10f })
+    {
+        const auto what = std::string (TypeParam::name) + ", amplitude " + std::to_string (amplitude);
+        ReferenceStage<TypeParam> limited (rate), unlimited (rate, true, false);
+        float distanceFromUnlimited = 0.0f;
+        compareWithReferences (rate, 2, 1000.0, amplitude, limited, unlimited, what, distanceFromUnlimited);
+        EXPECT_GT (distanceFromUnlimited, 1.0f) << what << ": the unlimited terms should be told apart";
     }
 }
 
@@ -410,29 +465,10 @@ TEST (PentodeStage, FifthPowerComesFromTheUnfilteredInput)
     // Above 500 Hz the side copy is 1.2 dB louder than the input, so its fifth power would
     // be almost twice as large: the output follows the reference that uses the input.
     constexpr double rate = 44100.0;
-    PentodeStage stage;
-    stage.prepare (specFor (rate, 512, 1));
     ReferenceStage<PentodeShape> plain (rate), filtered (rate, false);
-
-    juce::AudioBuffer<float> actual (1, 512);
-    signal_measure::fillSine (actual, 8000.0, rate, 0.9f);
-    auto fromInput = actual;
-    auto fromSide = actual;
-
-    stage.process (actual, 10.0f);
-    plain.process (fromInput, 10.0f);
-    filtered.process (fromSide, 10.0f);
-
-    double differenceFromSide = 0.0;
-    for (int i = 0; i < 512; ++i)
-    {
-        ASSERT_NEAR (actual.getSample (0, i), fromInput.getSample (0, i), ulpTolerance (fromInput.getSample (0, i)))
-            << "sample " << i;
-        differenceFromSide = std::max (differenceFromSide,
-                                       (double) std::abs (actual.getSample (0, i) - fromSide.getSample (0, i)));
-    }
-
-    EXPECT_GT (differenceFromSide, 1.0e-3) << "the two references should be told apart";
+    float distanceFromSide = 0.0f;
+    compareWithReferences (rate, 1, 8000.0, 0.9f, plain, filtered, "pentode, 8 kHz", distanceFromSide);
+    EXPECT_GT (distanceFromSide, 1.0e-3f) << "the two references should be told apart";
 }
 
 TEST (HarmonicStages, PrepareTakesTheSampleRate)

@@ -73,10 +73,12 @@ TEST (CompressorSection, RatioAndAttackFollowThePreviousBlocksReduction)
         float reductionDb, ratio, attackMs;
     };
 
-    // The last two rows lie beyond the worked range, where the floors take over.
+    // A block that came out louder (a positive value) would take the ratio below 1; it is
+    // held at 1, so the compressor never expands. The last two rows lie beyond the worked
+    // range, where the attack floor and the ratio floor take over.
     for (const auto& c : { Case { 0.0f, 1.05f, 60.0f }, Case { -10.0f, 1.51f, 42.0f }, Case { -25.0f, 2.2f, 15.0f },
-                           Case { 5.0f, 0.82f, 69.0f }, Case { -40.0f, 1.05f + 40.0f * 1.15f / 25.0f, 1.0f },
-                           Case { 20.0f, 0.8f, 96.0f } })
+                           Case { 1.0f, 1.05f - 1.15f / 25.0f, 61.8f }, Case { 5.0f, 1.0f, 69.0f },
+                           Case { -40.0f, 1.05f + 40.0f * 1.15f / 25.0f, 1.0f }, Case { 20.0f, 1.0f, 96.0f } })
     {
         SCOPED_TRACE ("gain reduction " + std::to_string (c.reductionDb) + " dB");
         KalvorAudioProcessor processor;
@@ -174,7 +176,7 @@ TEST (CompressorSection, FirstRunMixesByHalfTheDryWetValue)
         const auto dry = wet;
 
         const auto g = reference.gainReduction.load();
-        const auto ratio = juce::jmax (1.05f - (g * 1.1500001f) / 25.0f, 0.8f);
+        const auto ratio = juce::jmax (1.05f - (g * 1.1500001f) / 25.0f, 1.0f);
         const auto attack = juce::jmax (60.0f - (g * 45.0f) / -25.0f, 1.0f);
         reference.setParameters (0.0f, -25.0f, ratio, attack, 30.0f, 30.0f, -0.0f, 1);
         reference.process (wet);
@@ -272,7 +274,7 @@ TEST (CompressorSection, CompJumpFromMinimumToMaximumStaysBounded)
         run (processor, block);
         ASSERT_TRUE (allFiniteAndWithin (block, 100.0f)) << "block " << b;
         loudest = juce::jmax (loudest, block.getMagnitude (0, blockSize));
-        EXPECT_GE (Access::ratio (processor), 0.8f) << "block " << b;
+        EXPECT_GE (Access::ratio (processor), 1.0f) << "block " << b;
     }
 
     // The makeup lags the drive by one step, so one block may leave up to 20 dB hot; no more than that.
@@ -298,4 +300,128 @@ TEST (CompressorSection, BlockLongerThanPreparedRunsAsOneLongBlock)
         for (int i = 0; i < 1500; ++i)
             ASSERT_EQ (a.getSample (1, i), c.getSample (1, i)) << "block " << b << ", sample " << i;
     }
+}
+
+namespace
+{
+// How COMP reaches its setting in the settled-level test.
+enum class Approach
+{
+    freshInstance,  // set before the first block of a new instance
+    switchedOn,     // set while the section is off, then the section is switched on
+    stateRestore,   // a saved state holding the setting is restored while running at 0
+    automationJump, // jumps from 0 while the section runs
+    slowTurn        // turned up from 0 by 0.1 dB a block
+};
+
+const char* nameOf (Approach approach)
+{
+    switch (approach)
+    {
+        case Approach::freshInstance: return "fresh instance";
+        case Approach::switchedOn: return "section switched on";
+        case Approach::stateRestore: return "state restore";
+        case Approach::automationJump: return "automation jump";
+        case Approach::slowTurn: return "turned slowly";
+    }
+    return "";
+}
+
+// Runs a 440 Hz sine of the given amplitude through the compressor section while COMP
+// reaches its setting in the given way, and gives the output level in dB RMS over half a
+// second, three seconds after COMP arrived. Blocks of 1024 at 48 kHz: long enough for the
+// release to turn a louder first block into a lasting boost, were the ratio allowed below 1.
+double settledLevelDb (Approach approach, float comp, float amplitude)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int length = 1024;
+    constexpr int blocksPerSecond = static_cast<int> (sampleRate) / length;
+
+    KalvorAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, length);
+    int index = 0;
+    double sumOfSquares = 0.0;
+
+    const auto runFor = [&] (int blocks, bool measure = false) {
+        for (int b = 0; b < blocks; ++b, ++index)
+        {
+            juce::AudioBuffer<float> block (2, length);
+            signal_measure::fillSine (block, 440.0, sampleRate, amplitude, index * length);
+            run (processor, block);
+            if (measure)
+                for (int i = 0; i < length; ++i)
+                    sumOfSquares += std::pow (static_cast<double> (block.getSample (0, i)), 2.0);
+        }
+    };
+
+    set (processor, "COMPBYPASS", 1.0f);
+
+    switch (approach)
+    {
+        case Approach::freshInstance:
+            set (processor, "COMP", comp);
+            break;
+        case Approach::switchedOn:
+            runFor (blocksPerSecond / 2);
+            set (processor, "COMPBYPASS", 0.0f);
+            set (processor, "COMP", comp);
+            runFor (10);
+            set (processor, "COMPBYPASS", 1.0f);
+            break;
+        case Approach::stateRestore:
+        {
+            KalvorAudioProcessor saved;
+            set (saved, "COMPBYPASS", 1.0f);
+            set (saved, "COMP", comp);
+            juce::MemoryBlock chunk;
+            saved.getStateInformation (chunk);
+
+            runFor (blocksPerSecond / 2);
+            processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+            break;
+        }
+        case Approach::automationJump:
+            runFor (blocksPerSecond / 2);
+            set (processor, "COMP", comp);
+            break;
+        case Approach::slowTurn:
+            for (auto value = 0.0f; value < comp; value += 0.1f)
+            {
+                set (processor, "COMP", value);
+                runFor (1);
+            }
+            set (processor, "COMP", comp);
+            break;
+    }
+
+    runFor (blocksPerSecond * 3);
+    const auto measured = blocksPerSecond / 2;
+    runFor (measured, true);
+    return 10.0 * std::log10 (sumOfSquares / (measured * length));
+}
+} // namespace
+
+// A louder first block after a jump (its makeup lags the drive by one step) must not
+// lock the compressor into a boost: a jump settles where turning the knob slowly does,
+// and that is always below the input.
+TEST (CompressorSection, AJumpInCompSettlesWhereTurningItSlowlyDoes)
+{
+    for (const auto inputDb : { 0.0f, -3.0f })
+        for (const auto comp : { 16.0f, 18.0f, 20.0f })
+        {
+            const auto amplitude = juce::Decibels::decibelsToGain (inputDb);
+            const auto inputLevelDb = signal_measure::toDb (amplitude / std::sqrt (2.0));
+            const auto slow = settledLevelDb (Approach::slowTurn, comp, amplitude);
+            const auto where = ", COMP +" + std::to_string (static_cast<int> (comp)) + ", "
+                               + std::to_string (static_cast<int> (inputDb)) + " dBFS";
+            EXPECT_LT (slow, inputLevelDb) << "level after turning slowly" << where;
+
+            for (const auto approach : { Approach::freshInstance, Approach::switchedOn, Approach::stateRestore,
+                                         Approach::automationJump })
+            {
+                const auto level = settledLevelDb (approach, comp, amplitude);
+                EXPECT_NEAR (level, slow, 1.0) << "level after " << nameOf (approach) << where;
+                EXPECT_LT (level, inputLevelDb) << "level after " << nameOf (approach) << where;
+            }
+        }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -30,6 +31,21 @@ struct EqSectionTestAccess
             { "bandHighPass", p.bandHighPass.getCoefficients() },   { "bandLowPass", p.bandLowPass.getCoefficients() },
         };
         return designs.at (name);
+    }
+
+    // The section's run as the block entry makes it, on the path it picks: every filter in
+    // one pass when the block has the prepared channel count.
+    static void runSection (KalvorAudioProcessor& p, juce::AudioBuffer<float>& block)
+    {
+        p.eqBypassFlag = 1;
+        p.runEqSection (block);
+    }
+
+    // The same run filter by filter, the path for a block of another channel count.
+    static void runFilterByFilter (KalvorAudioProcessor& p, juce::AudioBuffer<float>& block)
+    {
+        p.updateEqSection();
+        p.runEqFiltersOneByOne (block);
     }
 };
 
@@ -374,11 +390,12 @@ TEST (EqSection, EqChangeReachesOnlyTheFirstBandHalfWay)
 }
 
 // With "FILTER" on the output stays finite at every rate, and the low-pass keeps its
-// magnitude Q at its edge: 19.4 kHz where that lies below Nyquist, 0.45 of the rate otherwise.
+// magnitude Q at its edge: 19.4 kHz where that lies below 0.45 of the rate, 0.45 of the
+// rate otherwise.
 TEST (EqSection, BandLimitStaysFiniteAtEveryRate)
 {
-    for (const auto rate : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 38800.0, 44100.0, 48000.0, 96000.0,
-                             192000.0 })
+    for (const auto rate : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 38800.0, 40000.0, 44100.0, 48000.0,
+                             96000.0, 192000.0 })
     {
         SCOPED_TRACE (testing::Message() << rate << " Hz");
         KalvorAudioProcessor processor;
@@ -402,11 +419,84 @@ TEST (EqSection, BandLimitStaysFiniteAtEveryRate)
                         << "block " << block << ", channel " << channel << ", sample " << i;
         }
 
-        const auto edge = 19400.0 < 0.5 * rate ? 19400.0 : (double) (0.45f * (float) rate);
+        const auto edge = std::min (19400.0, (double) (0.45f * (float) rate));
         const auto lowPassDesign = EqSectionTestAccess::coefficientsOf (processor, "bandLowPass");
         EXPECT_NEAR (magnitudeDb (lowPassDesign, edge, rate), signal_measure::toDb (0.8), 0.05);
         EXPECT_NEAR (magnitudeDb (lowPassDesign, 0.0, rate), 0.0, 0.01);
         if (rate >= 44100.0)
             expectSameDesign (lowPassDesign, lowPass (rate, 19400.0f));
     }
+}
+
+// A host that processes before it prepares gets the designs of 44.1 kHz, the rate every
+// block assumes until then, and finite output.
+TEST (EqSection, ProcessingBeforePreparationDesignsFor44100)
+{
+    KalvorAudioProcessor processor;
+    applySettings (processor, { 5.0f, -3.0f, true });
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        signal_measure::fillSine (buffer, 1000.0, 44100.0, 0.25f, block * blockSize);
+        processor.processBlock (buffer, midi);
+        ASSERT_TRUE (signal_measure::allFinite (buffer)) << "block " << block;
+        EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.1f) << "block " << block;
+    }
+
+    for (const auto& design : leftTone (44100.0, 5.0))
+    {
+        SCOPED_TRACE (design.name);
+        expectSameDesign (EqSectionTestAccess::coefficientsOf (processor, design.name), design.coefficients);
+    }
+    expectSameDesign (EqSectionTestAccess::coefficientsOf (processor, "tiltLowShelf"), tiltLow (44100.0, -3.0));
+    expectSameDesign (EqSectionTestAccess::coefficientsOf (processor, "bandLowPass"), lowPass (44100.0, 19400.0f));
+}
+
+// The filter-by-filter run, which a block of another channel count than the prepared one
+// takes, gives exactly the samples of the one-pass run, ramps and band limit included.
+TEST (EqSection, FilterByFilterRunGivesTheOnePassSamples)
+{
+    for (const int channels : { 1, 2 })
+        for (const bool filter : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channel(s), FILTER " << filter);
+            KalvorAudioProcessor onePass, oneByOne;
+            for (auto* processor : { &onePass, &oneByOne })
+            {
+                if (channels == 1)
+                    useMonoBuses (*processor);
+                processor->prepareToPlay (44100.0, blockSize);
+                applySettings (*processor, { 4.0f, -3.0f, filter });
+            }
+
+            for (int block = 0; block < 6; ++block)
+            {
+                if (block == 3)
+                    for (auto* processor : { &onePass, &oneByOne })
+                        applySettings (*processor, { -5.0f, 2.0f, filter });
+
+                juce::AudioBuffer<float> expected (channels, blockSize);
+                for (int channel = 0; channel < channels; ++channel)
+                {
+                    const auto samples = filter_test::noise (blockSize, block * 2 + channel + 1);
+                    expected.copyFrom (channel, 0, samples.data(), blockSize);
+                }
+                auto actual = expected;
+                const auto input = expected;
+
+                EqSectionTestAccess::runSection (onePass, expected);
+                EqSectionTestAccess::runFilterByFilter (oneByOne, actual);
+
+                for (int channel = 0; channel < channels; ++channel)
+                {
+                    ASSERT_FALSE (filter_test::channelsEqual (expected, channel, input, channel))
+                        << "the section should change channel " << channel << ", block " << block;
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i))
+                            << "block " << block << ", channel " << channel << ", sample " << i;
+                }
+            }
+        }
 }

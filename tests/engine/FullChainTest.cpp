@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/ProcessorFixture.h"
+#include "support/SignalMeasure.h"
 
 using FullChain = ProcessorFixture;
 
@@ -51,4 +54,40 @@ TEST_F (FullChain, EverySectionOnPublishesPlausibleValues)
             EXPECT_GT (processor.getOutputLevel (1), -40.0f);
         }
     }
+}
+
+TEST_F (FullChain, EverySectionOnStaysStableAtLowSampleRates)
+{
+    // At these rates some fixed design frequencies lie at or above Nyquist. Two seconds of
+    // noise at -6 dBFS through every section, the side-chain filter and the band limit
+    // included: every block finite, bounded, and within 6 dB of its input's level (an
+    // unstable side chain would make the compressor drop the signal out).
+    for (const auto rate : { 8000.0, 11025.0, 12000.0, 16000.0, 22050.0 })
+        for (const int channels : { 1, 2 })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, " + (channels == 1 ? "mono" : "stereo"));
+            prepare (rate, 512, channels);
+            for (auto* id : { "EQBYPASS", "COMPBYPASS", "DISTORBYPASS", "FILTER", "SCCOMP" })
+                set (id, 1.0f);
+            set ("EQ", 5.0f);
+            set ("TILT", 5.0f);
+            for (auto* id : { "TRIODE", "PENTODE", "TAPE" })
+                set (id, 5.0f);
+
+            juce::Random random (11);
+            juce::AudioBuffer<float> buffer (channels, 512);
+            for (int block = 0; block < 2 * static_cast<int> (rate) / 512; ++block)
+            {
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, random.nextFloat() - 0.5f);
+                const auto inputDb = juce::Decibels::gainToDecibels (buffer.getRMSLevel (0, 0, 512));
+                process (buffer);
+
+                ASSERT_TRUE (signal_measure::allFinite (buffer)) << "block " << block;
+                ASSERT_LT (buffer.getMagnitude (0, 512), 2.0f) << "peak, block " << block;
+                ASSERT_NEAR (juce::Decibels::gainToDecibels (buffer.getRMSLevel (0, 0, 512)), inputDb, 6.0f)
+                    << "level of channel 0, block " << block;
+            }
+        }
 }

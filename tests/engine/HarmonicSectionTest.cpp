@@ -220,3 +220,30 @@ TEST (HarmonicSection, DryCopyIsSizedAtPreparationAndFollowsOddBlocks)
         expectSameSamples (run (*processor, 0, length), run (*off, 0, length),
                            "blend 0, block of " + std::to_string (length));
 }
+
+TEST (HarmonicSection, HotFullScaleInputWithEveryAmountAtTenStaysBoundedAndAudible)
+{
+    // INPUT +15 dB into the three stages at full amount: each stage's terms feed the next
+    // one's powers, yet every block leaves finite, below +30 dBFS and far from silent.
+    constexpr double rate = 48000.0;
+    constexpr int length = 512;
+    auto processor = makeProcessor (true, false, 50.0f, rate);
+    processor->prepareToPlay (rate, length);
+    setParameter (*processor, "INPUT", 15.0f);
+    for (const auto* id : { "TRIODE", "PENTODE", "TAPE" })
+        setParameter (*processor, id, 10.0f);
+
+    const auto ceiling = juce::Decibels::decibelsToGain (30.0f);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 2 * static_cast<int> (rate) / length; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, length);
+        signal_measure::fillSine (buffer, 1000.0, rate, 1.0f, block * length);
+        processor->processBlock (buffer, midi);
+
+        ASSERT_TRUE (signal_measure::allFinite (buffer)) << "block " << block;
+        ASSERT_LT (buffer.getMagnitude (0, length), ceiling) << "peak, block " << block;
+        ASSERT_GT (buffer.getRMSLevel (0, 0, length), 0.5f) << "level of channel 0, block " << block;
+    }
+}
