@@ -16,11 +16,11 @@ juce::MemoryBlock bytesOf (size_t size, char fill = 'x')
     return bytes;
 }
 
-juce::MemoryBlock contentOf (const juce::File& file)
+juce::String contentOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     (void) file.loadFileAsData (bytes);
-    return bytes;
+    return bytes.toString();
 }
 } // namespace
 
@@ -44,13 +44,13 @@ protected:
 
     bool makeLink (const char* name, const juce::File& target) const { return target.createSymbolicLink (entry (name), false); }
 
-    juce::StringArray entriesInFolder() const
+    juce::String entriesInFolder() const
     {
         juce::StringArray names;
         for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
             names.add (child.getFileName());
         names.sort (false);
-        return names;
+        return names.joinIntoString ("|");
     }
 
     juce::File folder;
@@ -117,7 +117,7 @@ TEST_F (PresetFileTest, ReadsOnlyRegularFilesAndNeverMoreThanTheCap)
 
         if (c.size > 0)
         {
-            EXPECT_EQ (bytes, atCap);
+            EXPECT_TRUE (bytes == atCap) << "other bytes than the file's";
         }
     }
 }
@@ -129,10 +129,10 @@ TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAll)
     const auto after = bytesOf (757, 'n');
 
     EXPECT_TRUE (PresetFile::replace (target, before)) << "a new file";
-    EXPECT_EQ (contentOf (target), before);
+    EXPECT_EQ (contentOf (target), before.toString());
     EXPECT_TRUE (PresetFile::replace (target, after)) << "an existing file";
-    EXPECT_EQ (contentOf (target), after);
-    EXPECT_EQ (entriesInFolder(), juce::StringArray ({ "Target.preset" }));
+    EXPECT_EQ (contentOf (target), after.toString());
+    EXPECT_EQ (entriesInFolder(), "Target.preset");
 
     // A full disk or a quota: nothing, or only part of the new bytes, reach the disk.
     for (const rlim_t limit : { rlim_t (0), rlim_t (512), rlim_t (after.getSize() - 1) })
@@ -148,8 +148,8 @@ TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAll)
         }
 
         EXPECT_FALSE (replaced);
-        EXPECT_EQ (contentOf (target), before);
-        EXPECT_EQ (entriesInFolder(), juce::StringArray ({ "Target.preset" })) << "a temporary file was left";
+        EXPECT_EQ (contentOf (target), before.toString());
+        EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
     }
 
     // A folder in the target's place cannot be replaced.
@@ -157,5 +157,5 @@ TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAll)
     ASSERT_TRUE (target.getChildFile ("inside").create());
     EXPECT_FALSE (PresetFile::replace (target, after));
     EXPECT_TRUE (target.isDirectory());
-    EXPECT_EQ (entriesInFolder(), juce::StringArray ({ "Target.preset" })) << "a temporary file was left";
+    EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
 }

@@ -72,11 +72,11 @@ protected:
         return juce::File (PresetManager::defaultDirectory.getFullPathName() + juce::File::getSeparatorString() + fileName);
     }
 
-    static juce::MemoryBlock bytesOf (const juce::File& file)
+    static juce::String textOf (const juce::File& file)
     {
         juce::MemoryBlock bytes;
         (void) file.loadFileAsData (bytes);
-        return bytes;
+        return bytes.toString();
     }
 
     static int entriesInFolder()
@@ -211,7 +211,7 @@ TEST_F (PresetManagerTest, ListsPresetFilesOnlyIncludingHiddenAndDottedNames)
 
     auto listed = store().getAllPresets();
     listed.sort (false);
-    EXPECT_EQ (listed, juce::StringArray ({ ".hidden", "a.b" }));
+    EXPECT_EQ (listed.joinIntoString ("|"), ".hidden|a.b");
 
     for (const auto& [name, input] : { std::pair<juce::String, float> { "a.b", 5.0f }, { ".hidden", 6.0f } })
     {
@@ -468,7 +468,7 @@ TEST_F (PresetManagerTest, EveryValidNameSavesListsLoadsAndDeletes)
                 writePresetFile (name + ".preset", presetText ("PARAMETERS", "Another name", 5.0f));
 
             EXPECT_TRUE (folderFile (name + ".preset").existsAsFile());
-            EXPECT_EQ (store().getAllPresets(), juce::StringArray (name));
+            EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), name);
 
             setParameter ("INPUT", 0.0f);
             processor->apvts.state.setProperty (presetNameId(), "", nullptr);
@@ -608,10 +608,10 @@ TEST_F (PresetManagerTest, ADocumentTypeDeclarationIsNotLoaded)
 TEST_F (PresetManagerTest, ASaveCutShortKeepsThePresetItWasToReplace)
 {
     savePresetWithInput ("Good", 4.0f);
-    const auto good = bytesOf (folderFile ("Good.preset"));
+    const auto good = textOf (folderFile ("Good.preset"));
 
     // A full disk or a quota: nothing, part, or all but the last byte of the new text reach the disk.
-    for (const rlim_t limit : { rlim_t (0), rlim_t (512), rlim_t (good.getSize() - 1) })
+    for (const rlim_t limit : { rlim_t (0), rlim_t (512), rlim_t (good.getNumBytesAsUTF8() - 1) })
     {
         SCOPED_TRACE ("file size limit of " + juce::String (static_cast<juce::int64> (limit)) + " bytes");
         setParameter ("INPUT", -8.0f);
@@ -621,7 +621,7 @@ TEST_F (PresetManagerTest, ASaveCutShortKeepsThePresetItWasToReplace)
             store().savePreset ("Good");
         }
 
-        EXPECT_EQ (bytesOf (folderFile ("Good.preset")), good);
+        EXPECT_EQ (textOf (folderFile ("Good.preset")), good);
         EXPECT_EQ (entriesInFolder(), 1) << "a temporary file was left behind";
 
         store().loadPreset ("Good");
@@ -633,7 +633,7 @@ TEST_F (PresetManagerTest, ASaveKilledMidwayLeavesNothingThatIsListed)
 {
     ChildProcessChecks::useFreshChildProcesses();
     savePresetWithInput ("Good", 4.0f);
-    const auto good = bytesOf (folderFile ("Good.preset"));
+    const auto good = textOf (folderFile ("Good.preset"));
 
     // The child is killed by its first write into the new file, as a crash or a power cut
     // would end a save.
@@ -648,8 +648,8 @@ TEST_F (PresetManagerTest, ASaveKilledMidwayLeavesNothingThatIsListed)
     EXPECT_EXIT ({ saveUntilKilled(); std::_Exit (0); }, ::testing::KilledBySignal (SIGXFSZ), "");
 
     ASSERT_EQ (entriesInFolder(), 2) << "the save left no file of its own: the case was not provoked";
-    EXPECT_EQ (store().getAllPresets(), juce::StringArray ("Good"));
-    EXPECT_EQ (bytesOf (folderFile ("Good.preset")), good);
+    EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Good");
+    EXPECT_EQ (textOf (folderFile ("Good.preset")), good);
 }
 
 TEST_F (PresetManagerTest, EntriesThatAreNoRegularFilesAreNotListedReadOrDeleted)
@@ -679,7 +679,7 @@ TEST_F (PresetManagerTest, EntriesThatAreNoRegularFilesAreNotListedReadOrDeleted
 
     auto listed = store().getAllPresets();
     listed.sort (false);
-    EXPECT_EQ (listed, juce::StringArray ({ "Good", "Linked" })) << "a link to a preset is one";
+    EXPECT_EQ (listed.joinIntoString ("|"), "Good|Linked") << "a link to a preset is one";
 
     for (const auto& name : entries)
     {

@@ -429,5 +429,5 @@ TEST_F (PresetPanelTest, TheSaveDialogListsThePresetsANameWouldReplace)
     for (int i = 0; i < contents.getNumFiles(); ++i)
         shown.add (contents.getFile (i).getFileName());
 
-    EXPECT_EQ (shown, juce::StringArray ("Existing.preset"));
+    EXPECT_EQ (shown.joinIntoString ("|"), "Existing.preset");
 }
