@@ -13,6 +13,12 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // Draws the texts with the fonts that fontOfHeight makes for each text height: paint asks
+    // for Tahoma, a test for whatever face it needs to try.
+    static void paintCaptions (juce::Graphics& g, const std::function<juce::Font (float height)>& fontOfHeight);
+
 private:
+    static juce::Font fittedToRoom (const juce::Font& font, const juce::String& text, float room);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyText)
 };

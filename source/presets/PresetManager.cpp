@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "engine/UntrustedXml.h"
+#include "presets/PresetFile.h"
 
 namespace
 {
@@ -15,8 +16,12 @@ juce::File presetFolder()
     return documents.getChildFile ("Nerith Audio").getChildFile ("Kalvor");
 }
 
-// A preset written by the store is a few kilobytes; anything this large is not one of ours.
-constexpr juce::int64 largestPresetFileBytes = 4 * 1024 * 1024;
+// What a name must not hold so as to stay inside the folder; ':' names a drive or a stream on Windows.
+#if JUCE_WINDOWS
+constexpr const char* pathSeparators = "/\\:";
+#else
+constexpr const char* pathSeparators = "/\\";
+#endif
 
 juce::XmlElement::TextFormat presetTextFormat()
 {
@@ -54,9 +59,10 @@ void PresetManager::savePreset (const juce::String& presetName)
 
     currentPreset.setValue (presetName);
 
-    // The result is not checked: a preset that could not be written simply does not appear in the list.
+    // The result is not checked: a preset that could not be written keeps its old file, or does not
+    // appear in the list.
     if (const auto xml = valueTreeState.copyState().createXml())
-        (void) xml->writeTo (fileFor (presetName), presetTextFormat());
+        (void) writePresetFile (fileFor (presetName), *xml);
 }
 
 void PresetManager::deletePreset (const juce::String& presetName)
@@ -66,7 +72,7 @@ void PresetManager::deletePreset (const juce::String& presetName)
 
     const auto file = fileFor (presetName);
 
-    if (! file.existsAsFile() || ! file.deleteFile())
+    if (! PresetFile::isRegularFile (file) || ! file.deleteFile())
         return;
 
     currentPreset.setValue (juce::String());
@@ -74,44 +80,55 @@ void PresetManager::deletePreset (const juce::String& presetName)
 
 void PresetManager::loadPreset (const juce::String& presetName)
 {
+    (void) loadPresetIfReadable (presetName);
+}
+
+bool PresetManager::loadPresetIfReadable (const juce::String& presetName)
+{
     if (! isValidPresetName (presetName))
-        return;
+        return false;
 
     const auto xml = readPresetFile (fileFor (presetName));
 
     if (xml == nullptr)
-        return;
+        return false;
 
     // Replacing the tree rebinds currentPreset (valueTreeRedirected), so the name lands in the loaded tree:
     // a loaded preset is always named after its file, whatever name the file itself holds.
     valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
     currentPreset.setValue (presetName);
+    return true;
 }
 
 int PresetManager::loadNextPreset()
 {
-    const auto presets = getAllPresets();
-
-    if (presets.isEmpty())
-        return -1;
-
-    const auto current = presets.indexOf (getCurrentPreset());
-    const auto next = current + 1 > presets.size() - 1 ? 0 : current + 1;
-    loadPreset (presets[next]);
-    return next;
+    return loadFirstLoadablePreset (1);
 }
 
 int PresetManager::loadPreviousPreset()
 {
+    return loadFirstLoadablePreset (-1);
+}
+
+int PresetManager::loadFirstLoadablePreset (int step)
+{
     const auto presets = getAllPresets();
+    const auto count = presets.size();
 
-    if (presets.isEmpty())
-        return -1;
-
+    // Not listed (or no name): next starts at the first preset, previous at the last.
     const auto current = presets.indexOf (getCurrentPreset());
-    const auto previous = current - 1 < 0 ? presets.size() - 1 : current - 1;
-    loadPreset (presets[previous]);
-    return previous;
+    const auto first = current < 0 ? (step > 0 ? 0 : count - 1) : current + step;
+
+    // A preset that does not load is stepped over; each is tried once, the current one last.
+    for (int tried = 0; tried < count; ++tried)
+    {
+        const auto index = ((first + tried * step) % count + count) % count;
+
+        if (loadPresetIfReadable (presets[index]))
+            return index;
+    }
+
+    return -1;
 }
 
 juce::StringArray PresetManager::getAllPresets() const
@@ -119,8 +136,15 @@ juce::StringArray PresetManager::getAllPresets() const
     juce::StringArray presets;
 
     // The folder's own order, read afresh each time; hidden presets are listed, folders are not.
+    // Only what can be loaded and deleted under its listed name is a preset: a regular file
+    // (or a link to one) whose name is a valid preset name followed by our extension.
     for (const auto& file : defaultDirectory.findChildFiles (juce::File::findFiles, false, "*." + extension))
-        presets.add (file.getFileNameWithoutExtension());
+    {
+        const auto name = file.getFileNameWithoutExtension();
+
+        if (isValidPresetName (name) && fileFor (name) == file && PresetFile::isRegularFile (file))
+            presets.add (name);
+    }
 
     return presets;
 }
@@ -138,10 +162,8 @@ void PresetManager::valueTreeRedirected (juce::ValueTree& treeWhichHasBeenChange
 bool PresetManager::isValidPresetName (const juce::String& presetName)
 {
     // The name may come from a project's state or a typed file name: it must not reach outside the folder.
-    if (presetName.isEmpty()
-        || presetName.containsAnyOf ("/\\:")
-        || presetName.contains ("..")
-        || juce::File::isAbsolutePath (presetName))
+    // Everything else names a file of its own there ("Mix..2", "~draft", ".hidden").
+    if (presetName.isEmpty() || presetName == "." || presetName == ".." || presetName.containsAnyOf (pathSeparators))
         return false;
 
     const auto file = fileFor (presetName);
@@ -150,15 +172,26 @@ bool PresetManager::isValidPresetName (const juce::String& presetName)
 
 juce::File PresetManager::fileFor (const juce::String& presetName)
 {
-    return defaultDirectory.getChildFile (presetName + "." + extension);
+    // Joined by hand rather than with getChildFile, which takes a leading "~" for the home folder.
+    return juce::File (juce::File::addTrailingSeparator (defaultDirectory.getFullPathName()) + presetName + "." + extension);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > largestPresetFileBytes)
+    juce::MemoryBlock bytes;
+
+    if (! PresetFile::read (file, bytes))
         return nullptr;
 
-    return UntrustedXml::parse (file.loadFileAsString());
+    // Decoded as the framework decodes a file's text: UTF-8, or UTF-16 after its byte-order mark.
+    return UntrustedXml::parse (juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize())));
+}
+
+bool PresetManager::writePresetFile (const juce::File& file, const juce::XmlElement& xml)
+{
+    juce::MemoryOutputStream text;
+    xml.writeTo (text, presetTextFormat());
+    return PresetFile::replace (file, text.getMemoryBlock());
 }
 
 void PresetManager::bindCurrentPreset (juce::ValueTree& tree)

@@ -19,15 +19,16 @@ public:
     void deletePreset (const juce::String& presetName);
     void loadPreset (const juce::String& presetName);
 
-    // Both return the index of the preset loaded in getAllPresets(), or -1 when there is none.
+    // Both step over presets that do not load, and return the index in getAllPresets() of the
+    // preset loaded, or -1 when none loads.
     int loadNextPreset();
     int loadPreviousPreset();
 
     juce::StringArray getAllPresets() const;
     juce::String getCurrentPreset() const;
 
-    // True for a name that can only mean a file directly inside the preset folder:
-    // not empty, no path separator, no "..", no drive and not an absolute path.
+    // True for a name that can only mean a file directly inside the preset folder: not
+    // empty, not "." or "..", and no path separator (nor a drive's ':' on Windows).
     static bool isValidPresetName (const juce::String& presetName);
 
     void valueTreeRedirected (juce::ValueTree& treeWhichHasBeenChanged) override;
@@ -35,7 +36,12 @@ public:
 private:
     static juce::File fileFor (const juce::String& presetName);
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
+    static bool writePresetFile (const juce::File& file, const juce::XmlElement& xml);
 
+    // loadPreset, telling whether the preset was loaded.
+    bool loadPresetIfReadable (const juce::String& presetName);
+    // Loads the first preset that loads, going from the current one by step (1 or -1).
+    int loadFirstLoadablePreset (int step);
     void bindCurrentPreset (juce::ValueTree& tree);
 
     juce::AudioProcessorValueTreeState& valueTreeState;

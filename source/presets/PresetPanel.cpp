@@ -53,11 +53,13 @@ void PresetPanel::buttonClicked (juce::Button* button)
     }
     else if (button == &previousPresetButton)
     {
-        selectItemAt (presetManager.loadPreviousPreset());
+        (void) presetManager.loadPreviousPreset();
+        showCurrentPreset();
     }
     else if (button == &nextPresetButton)
     {
-        selectItemAt (presetManager.loadNextPreset());
+        (void) presetManager.loadNextPreset();
+        showCurrentPreset();
     }
     else if (button == &deleteButton)
     {
@@ -74,8 +76,10 @@ void PresetPanel::comboBoxChanged (juce::ComboBox* comboBox)
     if (comboBox != &presetList)
         return;
 
-    // With nothing selected the text is empty, which loads nothing.
+    // With nothing selected the text is empty, which loads nothing. A pick that does not load
+    // leaves the list showing the preset still in effect, not the one picked.
     presetManager.loadPreset (presetList.getItemText (presetList.getSelectedItemIndex()));
+    showCurrentPreset();
     showNormalColour();
 }
 
@@ -91,11 +95,8 @@ void PresetPanel::loadPresetList()
 {
     presetList.clear (juce::dontSendNotification);
 
-    const auto presets = presetManager.getAllPresets();
-    const auto current = presetManager.getCurrentPreset();
-
-    presetList.addItemList (presets, 1);
-    selectItemAt (presets.indexOf (current));
+    presetList.addItemList (presetManager.getAllPresets(), 1);
+    showCurrentPreset();
 }
 
 void PresetPanel::launchSaveChooser()
@@ -105,7 +106,9 @@ void PresetPanel::launchSaveChooser()
                                                        "*." + PresetManager::extension);
 
     // The chooser dies with the bar, but a callback already queued must not reach a dead bar either.
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode,
+    // Existing presets are shown (canSelectFiles), so that the user sees what a name would replace;
+    // choosing one still asks no question before replacing it.
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safeThis = juce::Component::SafePointer<PresetPanel> (this)] (const juce::FileChooser& chooser)
                               {
                                   if (safeThis != nullptr)
@@ -126,10 +129,17 @@ void PresetPanel::saveUnderChosenFile (const juce::File& chosenFile)
     loadPresetList();
 }
 
-void PresetPanel::selectItemAt (int index)
+void PresetPanel::showCurrentPreset()
 {
-    // -1 selects nothing, and the list shows "No Preset Selected".
-    presetList.setSelectedItemIndex (index, juce::dontSendNotification);
+    // Selected by name, not by the store's index: the list may have been read from the folder
+    // before files came or went. A current name that is empty or not listed selects nothing,
+    // and the list shows "No Preset Selected".
+    juce::StringArray listed;
+
+    for (int i = 0; i < presetList.getNumItems(); ++i)
+        listed.add (presetList.getItemText (i));
+
+    presetList.setSelectedItemIndex (listed.indexOf (presetManager.getCurrentPreset()), juce::dontSendNotification);
 }
 
 void PresetPanel::showNormalColour()

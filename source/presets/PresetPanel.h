@@ -38,7 +38,7 @@ private:
     void launchSaveChooser();
     void onSaveFileChosen (const juce::FileChooser& chooser);
     void saveUnderChosenFile (const juce::File& chosenFile);
-    void selectItemAt (int index);
+    void showCurrentPreset();
     void showNormalColour();
 
     PresetManager& presetManager;

@@ -4,6 +4,17 @@
 #include "editor/MyText.h"
 #include "editor/PixelTools.h"
 
+namespace
+{
+// A pixel of text drawn in this colour. How the edges of small text blend, and whether any
+// pixel is covered fully, depends on the framework's version: the pixel need only be mostly
+// covered and its colour close.
+bool isTextOfColour (juce::Colour pixel, juce::Colour colour)
+{
+    return pixel.getAlpha() >= 128 && PixelTools::isCloseTo (pixel.withAlpha (colour.getAlpha()), colour, 6);
+}
+} // namespace
+
 TEST (FontHelper, GivesAPlainFontOfAnInstalledTypeface)
 {
     const auto installed = juce::Font::findAllTypefaceNames();
@@ -67,7 +78,7 @@ TEST (Captions, PaintTheScalesAndCaptionsInPlace)
         SCOPED_TRACE (region.name);
         const auto colour = region.darkText ? dark : light;
         const auto text = PixelTools::boundsWhere (canvas.getClippedImage (region.area),
-                                                   [colour] (juce::Colour c) { return c == colour; });
+                                                   [colour] (juce::Colour c) { return isTextOfColour (c, colour); });
         EXPECT_FALSE (text.isEmpty());
     }
 
@@ -80,4 +91,56 @@ TEST (Captions, PaintTheScalesAndCaptionsInPlace)
     // Everything lies within the window; the layer itself is transparent between the texts.
     EXPECT_EQ (canvas.getPixelAt (10, 10).getAlpha(), 0);
     EXPECT_EQ (canvas.getPixelAt (383, 500).getAlpha(), 0);
+}
+
+TEST (Captions, KeepClearOfTheControlsAndTextsBesideThemWhateverTheTypeface)
+{
+    struct Typeface
+    {
+        const char* what;
+        std::function<juce::Font (float)> fontOfHeight;
+    };
+
+    const Typeface typefaces[] {
+        { "the face standing in for Tahoma", [] (float height) { return makeFont ("Tahoma", height); } },
+        { "a face half as wide again", [] (float height) { return makeFont ("Tahoma", height).withHorizontalScale (1.5f); } },
+    };
+
+    // Where a caption would run into its neighbour: these must stay blank.
+    struct Clearance
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    };
+
+    const Clearance clearances[] {
+        { "Bypass before its switch at x 584", { 584, 542, 100, 20 } },
+        { "OUT before the output fader at x 720", { 720, 547, 47, 20 } },
+        { "between Eq and Tilt", { 377, 256, 6, 20 } },
+        { "between Tilt and Filter", { 474, 256, 10, 20 } },
+        { "between Level and Dry/Wet", { 320, 335, 2, 20 } },
+        { "between Dry/Wet and SC Filter", { 379, 335, 3, 20 } },
+        { "between Triode and Pentode", { 379, 416, 7, 20 } },
+        { "between Pentode and Tape", { 483, 416, 2, 20 } },
+    };
+
+    for (const auto& typeface : typefaces)
+    {
+        SCOPED_TRACE (typeface.what);
+        auto canvas = PixelTools::makeCanvas (767, 575);
+        {
+            juce::Graphics g (canvas);
+            MyText::paintCaptions (g, typeface.fontOfHeight);
+        }
+
+        for (const auto& clearance : clearances)
+        {
+            const auto drawn = PixelTools::drawnBounds (canvas.getClippedImage (clearance.area));
+            EXPECT_TRUE (drawn.isEmpty()) << clearance.what << ": text drawn at " << (drawn + clearance.area.getPosition()).toString();
+        }
+
+        // Narrowed, not dropped or cut: "Bypass" still spans most of its room.
+        const auto bypass = PixelTools::drawnBounds (canvas.getClippedImage ({ 540, 542, 44, 20 }));
+        EXPECT_GE (bypass.getWidth(), 30) << "Bypass drawn at " << bypass.toString();
+    }
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <sys/stat.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "presets/ChildProcessChecks.h"
 #include "presets/TestPresetFolder.h"
 
 namespace
@@ -65,7 +68,20 @@ protected:
 
     static juce::File folderFile (const juce::String& fileName)
     {
-        return PresetManager::defaultDirectory.getChildFile (fileName);
+        // Joined by hand: getChildFile would take a name such as "~draft.preset" for one in a home folder.
+        return juce::File (PresetManager::defaultDirectory.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    }
+
+    static juce::String textOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        (void) file.loadFileAsData (bytes);
+        return bytes.toString();
+    }
+
+    static int entriesInFolder()
+    {
+        return PresetManager::defaultDirectory.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*");
     }
 
     static void writePresetFile (const juce::String& fileName, const juce::String& text)
@@ -181,7 +197,11 @@ TEST_F (PresetManagerTest, ListsPresetFilesOnlyIncludingHiddenAndDottedNames)
 {
     writePresetFile ("a.b.preset", presetText ("PARAMETERS", "a.b", 5.0f));
     writePresetFile (".hidden.preset", presetText ("PARAMETERS", ".hidden", 6.0f));
-    writePresetFile (".preset", "a dot that starts the name is no extension dot");
+    // Files whose names stand for no valid preset name ("", "." and ".."): what the list
+    // shows must load and delete under its name, and these could do neither.
+    writePresetFile (".preset", presetText ("PARAMETERS", "", 1.0f));
+    writePresetFile ("..preset", presetText ("PARAMETERS", ".", 1.0f));
+    writePresetFile ("...preset", presetText ("PARAMETERS", "..", 1.0f));
     writePresetFile ("notes.txt", "not a preset");
     writePresetFile ("preset", "no extension");
     writePresetFile ("upper.PRESETX", "another extension");
@@ -191,7 +211,7 @@ TEST_F (PresetManagerTest, ListsPresetFilesOnlyIncludingHiddenAndDottedNames)
 
     auto listed = store().getAllPresets();
     listed.sort (false);
-    EXPECT_EQ (listed, juce::StringArray ({ ".hidden", ".preset", "a.b" }));
+    EXPECT_EQ (listed.joinIntoString ("|"), ".hidden|a.b");
 
     for (const auto& [name, input] : { std::pair<juce::String, float> { "a.b", 5.0f }, { ".hidden", 6.0f } })
     {
@@ -409,13 +429,58 @@ TEST_F (PresetManagerTest, ASavedPresetRestoresEveryParameterInAnotherInstance)
 }
 
 //==============================================================================
-TEST (PresetNames, OnlyNamesOfFilesDirectlyInTheFolderAreValid)
+TEST (PresetNames, OnlyNamesThatLeaveTheFolderOrNameNoFileAreRefused)
 {
-    for (const auto* name : { "Vocal", "a.b", ".hidden", "with space", "Ünïcode", "x-1_2" })
+    std::vector<const char*> valid { "Vocal", "a.b", ".hidden", "with space", "Ünïcode", "x-1_2", "Mix..2", "x..y", "...", "~", "~draft" };
+    std::vector<const char*> refused { "", ".", "..", "../x", "x/..", "a/b", "a\\b", "/abs", "~/x", "C:\\x" };
+
+    // ':' names a drive or a stream on Windows; elsewhere it is a character like any other.
+   #if JUCE_WINDOWS
+    refused.insert (refused.end(), { "C:", "C:x", "Vox: lead" });
+   #else
+    valid.insert (valid.end(), { "C:", "C:x", "Vox: lead" });
+   #endif
+
+    for (const auto* name : valid)
         EXPECT_TRUE (PresetManager::isValidPresetName (juce::CharPointer_UTF8 (name))) << name;
 
-    for (const auto* name : { "", "..", "../x", "x..y", "a/b", "a\\b", "/abs", "~", "~/x", "C:", "C:\\x", "C:x" })
+    for (const auto* name : refused)
         EXPECT_FALSE (PresetManager::isValidPresetName (name)) << name;
+}
+
+TEST_F (PresetManagerTest, EveryValidNameSavesListsLoadsAndDeletes)
+{
+    std::vector<juce::String> names { "Mix..2", "Drums..Heavy", "with  spaces", juce::CharPointer_UTF8 ("Ünïcode ♪"),
+                                      ".hidden", "~draft", "...", "a.b", "trailing." };
+   #if ! JUCE_WINDOWS
+    names.push_back ("Vox: lead");
+   #endif
+
+    for (const auto savedByTheStore : { true, false })
+    {
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE ("\"" + name + "\" " + (savedByTheStore ? "saved by the store" : "placed in the folder"));
+
+            if (savedByTheStore)
+                savePresetWithInput (name, 5.0f);
+            else
+                writePresetFile (name + ".preset", presetText ("PARAMETERS", "Another name", 5.0f));
+
+            EXPECT_TRUE (folderFile (name + ".preset").existsAsFile());
+            EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), name);
+
+            setParameter ("INPUT", 0.0f);
+            processor->apvts.state.setProperty (presetNameId(), "", nullptr);
+            store().loadPreset (name);
+            EXPECT_FLOAT_EQ (parameter ("INPUT"), 5.0f) << "load";
+            EXPECT_EQ (store().getCurrentPreset(), name);
+
+            store().deletePreset (name);
+            EXPECT_EQ (entriesInFolder(), 0) << "delete";
+            EXPECT_EQ (store().getCurrentPreset(), "");
+        }
+    }
 }
 
 TEST_F (PresetManagerTest, NamesReachingOutsideTheFolderSaveLoadAndDeleteNothing)
@@ -537,4 +602,159 @@ TEST_F (PresetManagerTest, ADocumentTypeDeclarationIsNotLoaded)
         EXPECT_FLOAT_EQ (parameter ("INPUT"), -3.0f);
         EXPECT_EQ (store().getCurrentPreset(), "Before");
     }
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, ASaveCutShortKeepsThePresetItWasToReplace)
+{
+    savePresetWithInput ("Good", 4.0f);
+    const auto good = textOf (folderFile ("Good.preset"));
+
+    // A full disk or a quota: nothing, part, or all but the last byte of the new text reach the disk.
+    for (const rlim_t limit : { rlim_t (0), rlim_t (512), rlim_t (good.getNumBytesAsUTF8() - 1) })
+    {
+        SCOPED_TRACE ("file size limit of " + juce::String (static_cast<juce::int64> (limit)) + " bytes");
+        setParameter ("INPUT", -8.0f);
+        {
+            ChildProcessChecks::FileSizeLimit limited (limit);
+            ASSERT_TRUE (limited.wasApplied());
+            store().savePreset ("Good");
+        }
+
+        EXPECT_EQ (textOf (folderFile ("Good.preset")), good);
+        EXPECT_EQ (entriesInFolder(), 1) << "a temporary file was left behind";
+
+        store().loadPreset ("Good");
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), 4.0f);
+    }
+}
+
+TEST_F (PresetManagerTest, ASaveKilledMidwayLeavesNothingThatIsListed)
+{
+    ChildProcessChecks::useFreshChildProcesses();
+    savePresetWithInput ("Good", 4.0f);
+    const auto good = textOf (folderFile ("Good.preset"));
+
+    // The child is killed by its first write into the new file, as a crash or a power cut
+    // would end a save.
+    const auto saveUntilKilled = [this] {
+        std::signal (SIGXFSZ, SIG_DFL);
+        rlimit none {};
+        getrlimit (RLIMIT_FSIZE, &none);
+        none.rlim_cur = 0;
+        setrlimit (RLIMIT_FSIZE, &none);
+        store().savePreset ("Good");
+    };
+    EXPECT_EXIT ({ saveUntilKilled(); std::_Exit (0); }, ::testing::KilledBySignal (SIGXFSZ), "");
+
+    ASSERT_EQ (entriesInFolder(), 2) << "the save left no file of its own: the case was not provoked";
+    EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Good");
+    EXPECT_EQ (textOf (folderFile ("Good.preset")), good);
+}
+
+TEST_F (PresetManagerTest, EntriesThatAreNoRegularFilesAreNotListedReadOrDeleted)
+{
+    ChildProcessChecks::useFreshChildProcesses();
+    savePresetWithInput ("Good", 4.0f);
+    ASSERT_TRUE (folderFile ("Good.preset").createSymbolicLink (folderFile ("Linked.preset"), false));
+    ASSERT_EQ (mkfifo (folderFile ("Fifo.preset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folderFile ("Zero.preset"), false));
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (folderFile ("Null.preset"), false));
+    ASSERT_TRUE (folderFile ("Gone.preset").createSymbolicLink (folderFile ("Dangling.preset"), false));
+
+    const juce::StringArray entries { "Fifo", "Zero", "Null", "Dangling" };
+
+    // What a user can do with them: pick one, step along the list.
+    const auto everyStep = [&] {
+        for (const auto& name : entries)
+            store().loadPreset (name);
+
+        for (int press = 0; press < 8; ++press)
+            (void) (press % 2 == 0 ? store().loadNextPreset() : store().loadPreviousPreset());
+    };
+    EXPECT_RETURNS_IN_TIME (everyStep());
+
+    if (HasFailure())
+        return; // here it would hang as well
+
+    auto listed = store().getAllPresets();
+    listed.sort (false);
+    EXPECT_EQ (listed.joinIntoString ("|"), "Good|Linked") << "a link to a preset is one";
+
+    for (const auto& name : entries)
+    {
+        SCOPED_TRACE (name);
+        setParameter ("INPUT", -1.0f);
+        processor->apvts.state.setProperty (presetNameId(), "Before", nullptr);
+
+        store().loadPreset (name);
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), -1.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "Before");
+
+        store().deletePreset (name);
+        EXPECT_TRUE (folderFile (name + ".preset").isSymbolicLink() || folderFile (name + ".preset").exists());
+    }
+
+    for (const auto step : { 1, -1 })
+    {
+        SCOPED_TRACE (step > 0 ? "next" : "previous");
+        setParameter ("INPUT", -1.0f);
+        const auto index = step > 0 ? store().loadNextPreset() : store().loadPreviousPreset();
+        ASSERT_TRUE (juce::isPositiveAndBelow (index, 2));
+        EXPECT_EQ (store().getCurrentPreset(), store().getAllPresets()[index]);
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), 4.0f);
+    }
+}
+
+TEST_F (PresetManagerTest, NextAndPreviousStepOverPresetsThatDoNotLoad)
+{
+    const std::map<juce::String, float> loadable { { "P1", 1.0f }, { "P2", 2.0f }, { "P3", 3.0f } };
+
+    for (const auto& [name, input] : loadable)
+        savePresetWithInput (name, input);
+
+    writePresetFile ("Broken.preset", "this is no XML <at all");
+    writePresetFile ("Empty.preset", "");
+
+    // The folder's own order decides where the unloadable ones lie.
+    const auto listed = store().getAllPresets();
+    ASSERT_EQ (listed.size(), 5);
+
+    for (const auto step : { 1, -1 })
+    {
+        SCOPED_TRACE (step > 0 ? "next" : "previous");
+
+        // The loadable presets in the order in which presses visit them from no current preset.
+        juce::StringArray visits;
+        for (const auto& name : listed)
+            if (loadable.count (name) > 0)
+                visits.add (name);
+        if (step < 0)
+            std::reverse (visits.begin(), visits.end());
+
+        processor->apvts.state.setProperty (presetNameId(), "", nullptr);
+
+        for (int press = 0; press < 2 * visits.size(); ++press)
+        {
+            SCOPED_TRACE ("press " + juce::String (press + 1));
+            const auto index = step > 0 ? store().loadNextPreset() : store().loadPreviousPreset();
+            const auto& expected = visits[press % visits.size()];
+
+            ASSERT_TRUE (juce::isPositiveAndBelow (index, listed.size()));
+            EXPECT_EQ (listed[index], expected);
+            EXPECT_EQ (store().getCurrentPreset(), expected);
+            EXPECT_FLOAT_EQ (parameter ("INPUT"), loadable.at (expected));
+        }
+    }
+
+    // When none loads, nothing changes.
+    for (const auto& [name, input] : loadable)
+        store().deletePreset (name);
+
+    setParameter ("INPUT", -5.0f);
+    processor->apvts.state.setProperty (presetNameId(), "Broken", nullptr);
+    EXPECT_EQ (store().loadNextPreset(), -1);
+    EXPECT_EQ (store().loadPreviousPreset(), -1);
+    EXPECT_FLOAT_EQ (parameter ("INPUT"), -5.0f);
+    EXPECT_EQ (store().getCurrentPreset(), "Broken");
 }

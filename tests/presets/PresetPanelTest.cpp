@@ -12,12 +12,13 @@ struct PresetPanelTestAccess
     {
         previous,
         next,
-        remove
+        remove,
+        save
     };
 
     static void press (PresetPanel& panel, Action action)
     {
-        juce::Button* buttons[] { &panel.previousPresetButton, &panel.nextPresetButton, &panel.deleteButton };
+        juce::Button* buttons[] { &panel.previousPresetButton, &panel.nextPresetButton, &panel.deleteButton, &panel.saveButton };
         panel.buttonClicked (buttons[static_cast<int> (action)]);
     }
 
@@ -38,6 +39,35 @@ using Action = PresetPanelTestAccess::Action;
 
 const juce::Colour normalColour (0xffe1e1e1);
 const juce::Colour editedColour (0xff7c7674);
+
+juce::String selectedText (const juce::ComboBox& list)
+{
+    return list.getItemText (list.getSelectedItemIndex());
+}
+
+// The file list of an open file browser, wherever on the desktop it is.
+juce::FileListComponent* findFileList (juce::Component& component)
+{
+    if (auto* list = dynamic_cast<juce::FileListComponent*> (&component))
+        return list;
+
+    for (auto* child : component.getChildren())
+        if (auto* list = findFileList (*child))
+            return list;
+
+    return nullptr;
+}
+
+juce::FileListComponent* findOpenFileList()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* list = findFileList (*desktop.getComponent (i)))
+            return list;
+
+    return nullptr;
+}
 
 juce::String describe (const juce::ComboBox& list)
 {
@@ -206,7 +236,11 @@ TEST_F (PresetPanelTest, SteppingLoadsByPositionSelectsWithoutRefillingAndEndsIn
         PresetPanelTestAccess::press (bar, step.action);
 
         EXPECT_EQ (store().getCurrentPreset(), before[expectedIndex]);
-        EXPECT_EQ (bar.presetList.getSelectedItemIndex(), expectedIndex < bar.presetList.getNumItems() ? expectedIndex : -1);
+
+        // The list shows the preset loaded, found by name: its index in the folder may be
+        // another item's in a list read before "d" came. Not listed yet, it shows none.
+        const auto loadedIsListed = juce::StringArray::fromTokens (listedNames (bar.presetList), "|", "").contains (before[expectedIndex]);
+        EXPECT_EQ (selectedText (bar.presetList), loadedIsListed ? before[expectedIndex] : juce::String()) << describe (bar.presetList);
         EXPECT_EQ (bar.presetList.getNumItems(), 3) << "stepping refilled the list";
         EXPECT_EQ (listColour(), normalColour);
     }
@@ -324,4 +358,76 @@ TEST_F (PresetPanelTest, DeleteRemovesOnlyTheCurrentPresetAndRefills)
         EXPECT_EQ (store().getCurrentPreset(), "");
         EXPECT_EQ (listColour(), normalColour);
     }
+}
+
+TEST_F (PresetPanelTest, SteppingShowsThePresetLoadedAndStepsOverOnesThatDoNotLoad)
+{
+    savePresetWithInput ("a", 1.0f);
+    savePresetWithInput ("b", 2.0f);
+    ASSERT_TRUE (PresetManager::defaultDirectory.getChildFile ("Broken.preset").replaceWithText ("this is no XML <at all"));
+    auto& bar = openPanel();
+
+    const Action presses[] { Action::next, Action::next, Action::next, Action::previous, Action::previous, Action::previous };
+
+    for (size_t i = 0; i < std::size (presses); ++i)
+    {
+        SCOPED_TRACE ("press " + juce::String (static_cast<int> (i) + 1) + (presses[i] == Action::next ? ", >" : ", <"));
+        PresetPanelTestAccess::press (bar, presses[i]);
+
+        const auto shown = selectedText (bar.presetList);
+        EXPECT_EQ (shown, store().getCurrentPreset()) << describe (bar.presetList);
+        ASSERT_TRUE (shown == "a" || shown == "b") << describe (bar.presetList);
+        EXPECT_FLOAT_EQ (input(), shown == "a" ? 1.0f : 2.0f);
+    }
+}
+
+TEST_F (PresetPanelTest, APickThatDoesNotLoadLeavesTheListShowingThePresetInEffect)
+{
+    savePresetWithInput ("Good", 1.0f);
+    ASSERT_TRUE (PresetManager::defaultDirectory.getChildFile ("Broken.preset").replaceWithText ("this is no XML <at all"));
+
+    for (const juce::String current : { "Good", "" })
+    {
+        SCOPED_TRACE ("current preset \"" + current + "\"");
+        processor->apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), current, nullptr);
+        auto* parameter = processor->apvts.getParameter ("INPUT");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (7.0f));
+
+        auto& bar = openPanel();
+        markEdited();
+        bar.presetList.setSelectedItemIndex (store().getAllPresets().indexOf ("Broken"), juce::sendNotificationSync);
+
+        EXPECT_EQ (selectedText (bar.presetList), current) << describe (bar.presetList);
+        EXPECT_EQ (store().getCurrentPreset(), current);
+        EXPECT_FLOAT_EQ (input(), 7.0f);
+        EXPECT_EQ (listColour(), normalColour);
+    }
+}
+
+TEST_F (PresetPanelTest, TheSaveDialogListsThePresetsANameWouldReplace)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a dialog of the desktop's own opens here instead of the framework's file browser";
+
+    savePresetWithInput ("Existing", 1.0f);
+    ASSERT_TRUE (PresetManager::defaultDirectory.getChildFile ("notes.txt").replaceWithText ("not a preset"));
+    auto& bar = openPanel();
+
+    PresetPanelTestAccess::press (bar, Action::save);
+
+    auto* fileList = findOpenFileList();
+    ASSERT_NE (fileList, nullptr) << "no file browser opened";
+
+    // The browser reads the folder on a thread of its own.
+    const auto& contents = fileList->directoryContentsList;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+    while (contents.isStillLoading() && juce::Time::getMillisecondCounter() < giveUpAt)
+        juce::Thread::sleep (10);
+
+    juce::StringArray shown;
+    for (int i = 0; i < contents.getNumFiles(); ++i)
+        shown.add (contents.getFile (i).getFileName());
+
+    EXPECT_EQ (shown.joinIntoString ("|"), "Existing.preset");
 }

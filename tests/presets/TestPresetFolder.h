@@ -40,9 +40,10 @@ namespace TestPresetFolder
 
     inline void removeEverythingAt (const juce::File& place)
     {
-        if (place.isDirectory())
+        // A link is removed itself, even one whose target has gone (which "exists" no more).
+        if (place.isDirectory() && ! place.isSymbolicLink())
             (void) place.deleteRecursively();
-        else if (place.exists())
+        else if (place.exists() || place.isSymbolicLink())
             (void) place.deleteFile();
     }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Reading and writing the bytes of one preset file. The preset folder is open to anyone:
+// a FIFO, a device or a link to one must not hang the editor, a huge file must not fill
+// the memory, and a save that fails half-way must not cost the user the preset it meant
+// to replace.
+class PresetFile
+{
+public:
+    // The store writes presets of about one kilobyte; nothing larger is read.
+    static constexpr size_t largestBytes = 256 * 1024;
+
+    // True for a regular file or a link to one; false for folders, FIFOs, devices, sockets
+    // and broken links. Asks the file system only about the entry, never opens it.
+    static bool isRegularFile (const juce::File& file);
+
+    // The whole content of a regular file of at most largestBytes, in `bytes`. False, and
+    // `bytes` empty, for anything else, whatever size the entry claims. Never blocks on a
+    // FIFO, even one that takes the place of the file between the check and the read.
+    static bool read (const juce::File& file, juce::MemoryBlock& bytes);
+
+    // Replaces `target` by a file holding exactly `bytes`, or leaves it untouched and
+    // returns false. The bytes go first to a temporary file beside the target whose name
+    // never looks like a preset (so a save killed midway leaves nothing that gets listed),
+    // which is moved over the target only once all of them are known to be on the disk.
+    static bool replace (const juce::File& target, const juce::MemoryBlock& bytes);
+
+private:
+    static juce::File temporaryFileBeside (const juce::File& target);
+    static bool writeWhole (const juce::File& file, const juce::MemoryBlock& bytes);
+};

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+#include "presets/ChildProcessChecks.h"
+#include "presets/PresetFile.h"
+#include "presets/TestPresetFolder.h"
+
+namespace
+{
+juce::MemoryBlock bytesOf (size_t size, char fill = 'x')
+{
+    juce::MemoryBlock bytes (size);
+    bytes.fillWith (static_cast<juce::uint8> (fill));
+    return bytes;
+}
+
+juce::String contentOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    (void) file.loadFileAsData (bytes);
+    return bytes.toString();
+}
+} // namespace
+
+class PresetFileTest : public ::testing::Test
+{
+protected:
+    // Under the test home, and the same for every run: a child process that re-runs the test
+    // up to a death test finds, empties and fills the same folder.
+    void SetUp() override
+    {
+        const auto unsafe = TestPresetFolder::whyThisHomeIsUnsafe();
+        ASSERT_TRUE (unsafe.isEmpty()) << "refusing to write under HOME: " << unsafe;
+        folder = TestPresetFolder::testHome().getChildFile ("PresetFileTest");
+        TestPresetFolder::removeEverythingAt (folder);
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { TestPresetFolder::removeEverythingAt (folder); }
+
+    juce::File entry (const char* name) const { return folder.getChildFile (name); }
+
+    bool makeLink (const char* name, const juce::File& target) const { return target.createSymbolicLink (entry (name), false); }
+
+    juce::String entriesInFolder() const
+    {
+        juce::StringArray names;
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (child.getFileName());
+        names.sort (false);
+        return names.joinIntoString ("|");
+    }
+
+    juce::File folder;
+};
+
+//==============================================================================
+TEST_F (PresetFileTest, ReadsOnlyRegularFilesAndNeverMoreThanTheCap)
+{
+    ChildProcessChecks::useFreshChildProcesses();
+
+    const auto atCap = bytesOf (PresetFile::largestBytes);
+    ASSERT_TRUE (entry ("empty").create());
+    ASSERT_TRUE (entry ("at cap").replaceWithData (atCap.getData(), atCap.getSize()));
+    const auto overCap = bytesOf (PresetFile::largestBytes + 1);
+    ASSERT_TRUE (entry ("over cap").replaceWithData (overCap.getData(), overCap.getSize()));
+    ASSERT_TRUE (makeLink ("link to at cap", entry ("at cap")));
+    ASSERT_TRUE (entry ("folder").createDirectory());
+    ASSERT_EQ (mkfifo (entry ("fifo").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (makeLink ("link to fifo", entry ("fifo")));
+    ASSERT_TRUE (makeLink ("link to dev zero", juce::File ("/dev/zero")));
+    ASSERT_TRUE (makeLink ("link to dev null", juce::File ("/dev/null")));
+    ASSERT_TRUE (makeLink ("dangling link", entry ("gone")));
+
+    struct Case
+    {
+        const char* name;
+        bool regular;
+        bool read;
+        size_t size; // of what is read
+    };
+
+    const Case cases[] {
+        { "empty", true, true, 0 },
+        { "at cap", true, true, PresetFile::largestBytes },
+        { "link to at cap", true, true, PresetFile::largestBytes },
+        { "over cap", true, false, 0 },
+        { "folder", false, false, 0 },
+        { "fifo", false, false, 0 },
+        { "link to fifo", false, false, 0 },
+        { "link to dev zero", false, false, 0 },
+        { "link to dev null", false, false, 0 },
+        { "dangling link", false, false, 0 },
+        { "missing", false, false, 0 },
+    };
+
+    const auto readEveryCase = [&] {
+        juce::MemoryBlock bytes;
+        for (const auto& c : cases)
+            (void) PresetFile::read (entry (c.name), bytes);
+    };
+    EXPECT_RETURNS_IN_TIME (readEveryCase());
+
+    if (HasFailure())
+        return; // here it would hang as well
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (PresetFile::isRegularFile (entry (c.name)), c.regular);
+
+        juce::MemoryBlock bytes ("left over", 9);
+        EXPECT_EQ (PresetFile::read (entry (c.name), bytes), c.read);
+        EXPECT_EQ (bytes.getSize(), c.size);
+
+        if (c.size > 0)
+        {
+            EXPECT_TRUE (bytes == atCap) << "other bytes than the file's";
+        }
+    }
+}
+
+TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAll)
+{
+    const auto target = entry ("Target.preset");
+    const auto before = bytesOf (600, 'o');
+    const auto after = bytesOf (757, 'n');
+
+    EXPECT_TRUE (PresetFile::replace (target, before)) << "a new file";
+    EXPECT_EQ (contentOf (target), before.toString());
+    EXPECT_TRUE (PresetFile::replace (target, after)) << "an existing file";
+    EXPECT_EQ (contentOf (target), after.toString());
+    EXPECT_EQ (entriesInFolder(), "Target.preset");
+
+    // A full disk or a quota: nothing, or only part of the new bytes, reach the disk.
+    for (const rlim_t limit : { rlim_t (0), rlim_t (512), rlim_t (after.getSize() - 1) })
+    {
+        SCOPED_TRACE ("file size limit " + juce::String (static_cast<juce::int64> (limit)));
+        ASSERT_TRUE (target.replaceWithData (before.getData(), before.getSize()));
+
+        bool replaced = true;
+        {
+            ChildProcessChecks::FileSizeLimit limited (limit);
+            ASSERT_TRUE (limited.wasApplied());
+            replaced = PresetFile::replace (target, after);
+        }
+
+        EXPECT_FALSE (replaced);
+        EXPECT_EQ (contentOf (target), before.toString());
+        EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
+    }
+
+    // A folder in the target's place cannot be replaced.
+    ASSERT_TRUE (target.deleteFile());
+    ASSERT_TRUE (target.getChildFile ("inside").create());
+    EXPECT_FALSE (PresetFile::replace (target, after));
+    EXPECT_TRUE (target.isDirectory());
+    EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
+}
