@@ -32,8 +32,9 @@ const juce::File PresetManager::defaultDirectory { presetFolder() };
 const juce::String PresetManager::extension { "preset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
-    : valueTreeState (state)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, StateGuard& guard)
+    : valueTreeState (state),
+      stateGuard (guard)
 {
     if (! defaultDirectory.exists())
         (void) defaultDirectory.createDirectory();
@@ -52,10 +53,10 @@ void PresetManager::savePreset (const juce::String& presetName)
     if (! isValidPresetName (presetName))
         return;
 
-    currentPreset.setValue (presetName);
+    nameCurrentPreset (presetName);
 
     // The result is not checked: a preset that could not be written simply does not appear in the list.
-    if (const auto xml = valueTreeState.copyState().createXml())
+    if (const auto xml = stateGuard.copyState().createXml())
         (void) xml->writeTo (fileFor (presetName), presetTextFormat());
 }
 
@@ -69,7 +70,7 @@ void PresetManager::deletePreset (const juce::String& presetName)
     if (! file.existsAsFile() || ! file.deleteFile())
         return;
 
-    currentPreset.setValue (juce::String());
+    nameCurrentPreset (juce::String());
 }
 
 void PresetManager::loadPreset (const juce::String& presetName)
@@ -83,9 +84,12 @@ void PresetManager::loadPreset (const juce::String& presetName)
         return;
 
     // Replacing the tree rebinds currentPreset (valueTreeRedirected), so the name lands in the loaded tree:
-    // a loaded preset is always named after its file, whatever name the file itself holds.
-    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
-    currentPreset.setValue (presetName);
+    // a loaded preset is always named after its file, whatever name the file itself holds. A host's
+    // save sees the new state with its new name, never one without the other.
+    const juce::ScopedLock locked (stateGuard.getLock());
+
+    if (stateGuard.replaceState (*xml))
+        currentPreset.setValue (presetName);
 }
 
 int PresetManager::loadNextPreset()
@@ -161,7 +165,15 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
     return UntrustedXml::parse (file.loadFileAsString());
 }
 
+// Called from the constructor and from the framework's swap of the tree, which the state
+// guard's lock already covers.
 void PresetManager::bindCurrentPreset (juce::ValueTree& tree)
 {
     currentPreset.referTo (tree.getPropertyAsValue (presetNameProperty, nullptr));
+}
+
+void PresetManager::nameCurrentPreset (const juce::String& presetName)
+{
+    const juce::ScopedLock locked (stateGuard.getLock());
+    currentPreset.setValue (presetName);
 }
