@@ -15,13 +15,11 @@
 
 std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text)
 {
-    // The text's own bytes, up to its terminator. Text that is not valid UTF-8 is refused
-    // first: stepping through a truncated multi-byte sequence would run past the end.
+    // The text's own bytes, up to its terminator, read byte by byte below.
     const std::string_view bytes { text.toRawUTF8(), std::strlen (text.toRawUTF8()) };
 
-    if (bytes.size() > largestTextBytes
-        || ! juce::CharPointer_UTF8::isValidString (bytes.data(), static_cast<int> (bytes.size()))
-        || text.containsIgnoreCase ("<!DOCTYPE") || ! UntrustedXml (bytes).isPlainAndWithinLimits())
+    if (bytes.size() > largestTextBytes || ! isShortestFormUtf8 (bytes) || text.containsIgnoreCase ("<!DOCTYPE")
+        || ! UntrustedXml (bytes).isPlainAndWithinLimits())
         return nullptr;
 
     return juce::parseXML (text);
@@ -30,6 +28,38 @@ std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text)
 UntrustedXml::UntrustedXml (std::string_view textToCheck) noexcept
     : text (textToCheck)
 {
+}
+
+// Every character in the fewest bytes that can hold it, so that each ASCII character is one
+// byte of the text and no longer sequence decodes to one: the parser decodes what the
+// framework's own check of UTF-8 lets through, "\xc0\xbc" to '<'. No sequence is cut short.
+bool UntrustedXml::isShortestFormUtf8 (std::string_view text) noexcept
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+
+        if (length == 0 || at + length > text.size())
+            return false;
+
+        // The second byte's range also refuses the longer forms of shorter sequences and
+        // anything beyond U+10FFFF.
+        const auto second = length > 1 ? static_cast<unsigned char> (text[at + 1]) : 0x80;
+        const auto lowest = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const auto highest = lead == 0xf4 ? 0x8f : 0xbf;
+
+        if (length > 1 && (second < lowest || second > highest))
+            return false;
+
+        for (size_t i = 2; i < length; ++i)
+            if ((static_cast<unsigned char> (text[at + i]) & 0xc0) != 0x80)
+                return false;
+
+        at += length;
+    }
+
+    return true;
 }
 
 // Only the root element is read: the parser ignores whatever follows it.

@@ -33,6 +33,8 @@ public:
 private:
     explicit UntrustedXml (std::string_view textToCheck) noexcept;
 
+    static bool isShortestFormUtf8 (std::string_view text) noexcept;
+
     bool isPlainAndWithinLimits() noexcept;
     bool skipProlog() noexcept;
     bool readContent() noexcept;

@@ -64,6 +64,10 @@ TEST (UntrustedXml, ParsesStateTreesAndRefusesWhatCouldHangOrOverflowTheParser)
         { "not xml", "plain words", false },
         { "accented text", juce::String::fromUTF8 ("<P name=\"Caf\xc3\xa9\"/>"), true },
         { "truncated multi-byte sequence", juce::String::fromUTF8 ("<P name=\"\xf0\x9f\"/>"), false },
+        { "'<' in two bytes", juce::String::fromUTF8 ("<P>\xc0\xbcQ/></P>"), false },
+        { "'&' in three bytes", juce::String::fromUTF8 ("<P a=\"\xe0\x80\xa6q;\"/>"), false },
+        { "'\"' in four bytes", juce::String::fromUTF8 ("<P a=\"\xf0\x80\x80\xa2 b=\"\"/>"), false },
+        { "characters from every length of sequence", juce::String::fromUTF8 ("<P a=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"/>"), true },
         { "empty", "", false },
     };
 
