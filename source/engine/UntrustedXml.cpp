@@ -192,7 +192,9 @@ bool UntrustedXml::readReference() noexcept
 {
     ++at;
 
-    const auto sameLetters = [] (char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
+    const auto sameLetters = [] (char c, char lower) {
+        return c == lower || (lower >= 'a' && lower <= 'z' && c == lower - 'a' + 'A');
+    };
 
     for (const std::string_view named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
     {
