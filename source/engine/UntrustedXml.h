@@ -53,4 +53,7 @@ private:
     int depth = 0;
     int elements = 0;
     int attributes = 0;
+
+    // Lets a fuzz target hold this reading against the parser's own.
+    friend struct UntrustedXmlTestAccess;
 };
