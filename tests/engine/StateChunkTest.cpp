@@ -40,6 +40,19 @@ float valueOf (KalvorAudioProcessor& processor, const char* id)
     return processor.apvts.getRawParameterValue (id)->load();
 }
 
+// The sanitizers slow the framework's parser down many times over, its first run in a
+// process above all; the bound there only tells seconds from minutes.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define KALVOR_SLOWED_BY_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KALVOR_SLOWED_BY_SANITIZER)
+constexpr double longestRestoreMs = 10000.0;
+#else
+constexpr double longestRestoreMs = 500.0;
+#endif
+
 const char* const allIds[] = { "INPUT", "OUTPUT", "EQ", "TILT", "FILTER", "EQBYPASS", "COMP", "COMPDW", "SCCOMP",
                                "COMPBYPASS", "TRIODE", "PENTODE", "TAPE", "DISTORBYPASS", "BLEND", "PARALLEL",
                                "FLIP", "BYPASS" };
@@ -207,8 +220,9 @@ TEST (StateChunk, BytesAfterTheTextAndOverlongLengthsAreHarmless)
 TEST (StateChunk, HugeOrElaborateTextIsDealtWithQuickly)
 {
     // Distinct attribute names cost the framework's parser and the next save time that grows
-    // faster than the text; deep nesting multiplies what every element costs. The largest
-    // texts accepted take a few tens of milliseconds in a release build.
+    // faster than the text (4 MB of them took seconds to parse and minutes to save); deep
+    // nesting multiplies what every element costs. The largest texts accepted take a few tens
+    // of milliseconds in a release build.
     const auto text = [] (const juce::String& head, auto&& item, const juce::String& tail, int count, size_t bytes) {
         juce::MemoryOutputStream out;
         out << head;
@@ -241,7 +255,7 @@ TEST (StateChunk, HugeOrElaborateTextIsDealtWithQuickly)
         const auto saved = chunkOf (processor);
 
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LT (elapsed.count(), 1000.0) << c.name << ": restored and saved again in " << elapsed.count() << " ms";
+        EXPECT_LT (elapsed.count(), longestRestoreMs) << c.name << ": restored and saved again in " << elapsed.count() << " ms";
         EXPECT_GT (saved.getSize(), 9u) << c.name;
     }
 }
