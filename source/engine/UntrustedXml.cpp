@@ -95,8 +95,12 @@ bool UntrustedXml::readContent() noexcept
 
         bool ok = true;
 
+        // The parser takes everything up to the next '>' as the end tag, whatever its name.
         if (startsWith ("</"))
-            ok = skipSection ("</", ">") && --depth >= 0;
+        {
+            ok = skipSection ("</", ">");
+            --depth;
+        }
         else if (startsWith ("<!--"))
             ok = skipSection ("<!--", "-->");
         else if (startsWith ("<![CDATA["))

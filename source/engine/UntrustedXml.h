@@ -9,9 +9,10 @@
 // file. The text is parsed as a string, so the parser has no file to resolve a DTD or an
 // external entity against. Before the framework's parser sees it, the text is read once
 // without recursion, and refused unless it is plainly well-formed in a way that leaves the
-// parser no room for its own readings. Refused, too: text that is not valid UTF-8 (the
-// parser would read past its end), a document type declaration (whose entity expansion
-// can loop forever in the parser), a processing instruction after the start (another
+// parser no room for its own readings. Refused, too: text that is not UTF-8 in its shortest
+// form (the parser would read past the end of a cut-short sequence, and reads an ASCII
+// character out of a longer one), a document type declaration (whose entity expansion can
+// loop forever in the parser), a processing instruction after the start (another
 // endless loop of the parser), nesting deeper than any state tree (the parser recurses
 // once per level), and more text, elements or attributes than any state tree could have
 // (the parser, the state tree and the next save take time that grows faster than the
@@ -23,7 +24,7 @@ public:
 
     // The state this program writes is under a kilobyte, and a preset named at the length
     // a file system allows stays under two. These limits leave room for any hand-made file
-    // and still let the largest document they admit load and save in a few milliseconds.
+    // and still let the largest document they admit load and save in tens of milliseconds.
     static constexpr size_t largestTextBytes = 256 * 1024;
     static constexpr int deepestNesting = 256;
     static constexpr int mostElements = 4096;
