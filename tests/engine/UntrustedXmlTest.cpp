@@ -52,6 +52,7 @@ TEST (UntrustedXml, ParsesStateTreesAndRefusesWhatCouldHangOrOverflowTheParser)
           "<P>" + juce::String::repeatedString (withAttributes (64), UntrustedXml::mostAttributes / 64 + 1) + "</P>", false },
         { "references", "<P a=\"&amp;&LT;&gt;&quot;&apos;&#65;&#x42;\">&#x1F600;&amp;</P>", true },
         { "unknown reference", "<P a=\"&nbsp;\"/>", false },
+        { "numeric reference cut short by the end of the text", "<P>&#x", false },
         { "levels behind a reference cut short by a control character",
           "<P a=\"&Lt\x1b\" b=';\">" + nestedAs ("<c>", "</c>", 300) + "'/></P>", false },
         { "comments, text and CDATA", "<!-- a --><P><!-- b -->text<![CDATA[<a>]]><Q/></P><!-- c -->", true },
