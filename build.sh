@@ -4,7 +4,8 @@
 #                               and installs it into DEST (default: ~/.vst3)
 #   ./build.sh test             the same set-up, then builds and runs the whole test suite: the
 #                               unit and host tests, then the unit tests again under the address
-#                               and undefined-behaviour sanitizers, and a bounded fuzzing run
+#                               and undefined-behaviour sanitizers, a bounded fuzzing run, and
+#                               the tests of threads under the thread sanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -58,6 +59,10 @@ case "${1:-}" in
         configure_and_build build/sanitize -DKALVOR_BUILD_TESTS=ON -DKALVOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
         run_tests build/sanitize
+        # A host's save on a worker thread against preset actions; about four minutes more on two cores.
+        configure_and_build build/tsan -DKALVOR_BUILD_TESTS=ON -DKALVOR_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+        run_tests build/tsan
         ;;
     *)
         echo "usage: $0 install [DEST] | $0 test" >&2

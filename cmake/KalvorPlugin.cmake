@@ -94,6 +94,6 @@ target_compile_definitions(KalvorLibrary INTERFACE $<TARGET_PROPERTY:Kalvor,COMP
 
 # Sanitized builds are for the unit tests and fuzzers: the plug-in module itself would
 # need the sanitizer runtime inside the host, so it is left out there.
-if(KALVOR_SANITIZE OR KALVOR_FUZZ)
+if(KALVOR_SANITIZE OR KALVOR_FUZZ OR KALVOR_TSAN)
     set_target_properties(Kalvor_VST3 PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()

@@ -26,25 +26,32 @@ void finishEach (Runners&... runners) noexcept
 }
 } // namespace
 
+KalvorAudioProcessor::Reader KalvorAudioProcessor::ParameterReaders::readerOf (juce::AudioProcessorValueTreeState& state,
+                                                                               const char* id)
+{
+    const auto& parameter = *state.getParameter (id);
+    return { state.getRawParameterValue (id), parameter.convertFrom0to1 (parameter.getDefaultValue()) };
+}
+
 KalvorAudioProcessor::ParameterReaders::ParameterReaders (juce::AudioProcessorValueTreeState& state)
-    : input (state.getRawParameterValue ("INPUT")),
-      output (state.getRawParameterValue ("OUTPUT")),
-      eq (state.getRawParameterValue ("EQ")),
-      tilt (state.getRawParameterValue ("TILT")),
-      filter (state.getRawParameterValue ("FILTER")),
-      eqBypass (state.getRawParameterValue ("EQBYPASS")),
-      comp (state.getRawParameterValue ("COMP")),
-      compDryWet (state.getRawParameterValue ("COMPDW")),
-      scComp (state.getRawParameterValue ("SCCOMP")),
-      compBypass (state.getRawParameterValue ("COMPBYPASS")),
-      triode (state.getRawParameterValue ("TRIODE")),
-      pentode (state.getRawParameterValue ("PENTODE")),
-      tape (state.getRawParameterValue ("TAPE")),
-      distorBypass (state.getRawParameterValue ("DISTORBYPASS")),
-      blend (state.getRawParameterValue ("BLEND")),
-      parallel (state.getRawParameterValue ("PARALLEL")),
-      flip (state.getRawParameterValue ("FLIP")),
-      bypass (state.getRawParameterValue ("BYPASS"))
+    : input (readerOf (state, "INPUT")),
+      output (readerOf (state, "OUTPUT")),
+      eq (readerOf (state, "EQ")),
+      tilt (readerOf (state, "TILT")),
+      filter (readerOf (state, "FILTER")),
+      eqBypass (readerOf (state, "EQBYPASS")),
+      comp (readerOf (state, "COMP")),
+      compDryWet (readerOf (state, "COMPDW")),
+      scComp (readerOf (state, "SCCOMP")),
+      compBypass (readerOf (state, "COMPBYPASS")),
+      triode (readerOf (state, "TRIODE")),
+      pentode (readerOf (state, "PENTODE")),
+      tape (readerOf (state, "TAPE")),
+      distorBypass (readerOf (state, "DISTORBYPASS")),
+      blend (readerOf (state, "BLEND")),
+      parallel (readerOf (state, "PARALLEL")),
+      flip (readerOf (state, "FLIP")),
+      bypass (readerOf (state, "BYPASS"))
 {
 }
 
@@ -57,7 +64,7 @@ KalvorAudioProcessor::KalvorAudioProcessor()
     apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), juce::String(), nullptr);
     apvts.state.setProperty ("version", versionText, nullptr);
 
-    presetManager = std::make_unique<PresetManager> (apvts);
+    presetManager = std::make_unique<PresetManager> (apvts, stateGuard);
 }
 
 KalvorAudioProcessor::~KalvorAudioProcessor() = default;
@@ -157,14 +164,18 @@ void KalvorAudioProcessor::resetSmoothers() noexcept
         smoother->reset (steps);
 }
 
-float KalvorAudioProcessor::read (const std::atomic<float>* parameter) noexcept
+// The parameters keep their values finite; this is the audio thread's own guarantee, at
+// the cost of one comparison per read.
+float KalvorAudioProcessor::read (const Reader& parameter) noexcept
 {
-    return parameter->load (std::memory_order_relaxed);
+    const auto value = parameter.value->load (std::memory_order_relaxed);
+    return std::isfinite (value) ? value : parameter.fallback;
 }
 
-int KalvorAudioProcessor::readSwitch (const std::atomic<float>* parameter) noexcept
+// Truncated toward zero, from within 0 to 1, so that no value can make the conversion undefined.
+int KalvorAudioProcessor::readSwitch (const Reader& parameter) noexcept
 {
-    return static_cast<int> (read (parameter));
+    return static_cast<int> (juce::jlimit (0.0f, 1.0f, read (parameter)));
 }
 
 float KalvorAudioProcessor::levelOf (const juce::AudioBuffer<float>& block, int channel) noexcept
@@ -479,23 +490,17 @@ void KalvorAudioProcessor::updateHarmonicSection() noexcept
 }
 
 //==============================================================================
+// Safe on any thread: hosts save projects from worker threads too.
 void KalvorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
-
-    if (const auto xml = state.createXml())
+    if (const auto xml = stateGuard.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void KalvorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = UntrustedXml::parse (textOfChunk (data, sizeInBytes));
-
-    // The root tag is compared without regard to case; the restored tree keeps the tag as written.
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
-        return;
-
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    if (const auto xml = UntrustedXml::parse (textOfChunk (data, sizeInBytes)))
+        (void) stateGuard.replaceState (*xml);
 }
 
 juce::String KalvorAudioProcessor::textOfChunk (const void* data, int sizeInBytes)
@@ -511,10 +516,17 @@ juce::String KalvorAudioProcessor::textOfChunk (const void* data, int sizeInByte
     if (length <= 0)
         return {};
 
+    // A text larger than any accepted is refused before a string is made of it; the search
+    // for its end stops one byte beyond that size.
+    constexpr auto largest = static_cast<int> (UntrustedXml::largestTextBytes);
     const auto* text = static_cast<const char*> (data) + 8;
-    const auto available = juce::jmin (sizeInBytes - 8, length);
-    const auto* end = std::find (text, text + available, '\0');
-    return juce::String::fromUTF8 (text, static_cast<int> (end - text));
+    const auto available = juce::jmin (sizeInBytes - 8, length, largest + 1);
+    const auto textLength = static_cast<int> (std::find (text, text + available, '\0') - text);
+
+    if (textLength > largest)
+        return {};
+
+    return juce::String::fromUTF8 (text, textLength);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -20,6 +20,7 @@
 #include "dsp/TapeStage.h"
 #include "dsp/TriodeStage.h"
 
+#include "engine/StateGuard.h"
 #include "presets/PresetManager.h"
 
 // The effect object a host creates for each instance: buses, the 18 parameters and
@@ -62,33 +63,41 @@ public:
     std::atomic<float> lastInputRms { 0.0f };
 
 private:
-    // The parameter values as the audio thread reads them: the tree's atomics, looked up once.
+    // One parameter's value as the audio thread reads it: the tree's atomic, looked up once,
+    // and the parameter's default, which stands in for a value that is not a finite number.
+    struct Reader
+    {
+        std::atomic<float>* value;
+        float fallback;
+    };
+
     struct ParameterReaders
     {
         explicit ParameterReaders (juce::AudioProcessorValueTreeState& state);
+        static Reader readerOf (juce::AudioProcessorValueTreeState& state, const char* id);
 
-        std::atomic<float>* input;
-        std::atomic<float>* output;
-        std::atomic<float>* eq;
-        std::atomic<float>* tilt;
-        std::atomic<float>* filter;
-        std::atomic<float>* eqBypass;
-        std::atomic<float>* comp;
-        std::atomic<float>* compDryWet;
-        std::atomic<float>* scComp;
-        std::atomic<float>* compBypass;
-        std::atomic<float>* triode;
-        std::atomic<float>* pentode;
-        std::atomic<float>* tape;
-        std::atomic<float>* distorBypass;
-        std::atomic<float>* blend;
-        std::atomic<float>* parallel;
-        std::atomic<float>* flip;
-        std::atomic<float>* bypass;
+        Reader input;
+        Reader output;
+        Reader eq;
+        Reader tilt;
+        Reader filter;
+        Reader eqBypass;
+        Reader comp;
+        Reader compDryWet;
+        Reader scComp;
+        Reader compBypass;
+        Reader triode;
+        Reader pentode;
+        Reader tape;
+        Reader distorBypass;
+        Reader blend;
+        Reader parallel;
+        Reader flip;
+        Reader bypass;
     };
 
-    static float read (const std::atomic<float>* parameter) noexcept;
-    static int readSwitch (const std::atomic<float>* parameter) noexcept;
+    static float read (const Reader& parameter) noexcept;
+    static int readSwitch (const Reader& parameter) noexcept;
     static float levelOf (const juce::AudioBuffer<float>& block, int channel) noexcept;
     static juce::String textOfChunk (const void* data, int sizeInBytes);
 
@@ -160,6 +169,10 @@ private:
     std::atomic<float> inputLevelRight { -60.0f };
     std::atomic<float> outputLevelLeft { -60.0f };
     std::atomic<float> outputLevelRight { -60.0f };
+
+    // Orders the host's save, which may come on any thread, against the preset store's
+    // writes of the state.
+    StateGuard stateGuard { apvts };
 
 public:
     std::unique_ptr<PresetManager> presetManager;

@@ -1,21 +1,25 @@
 #include "engine/ParameterLayout.h"
 
+#include "engine/FiniteRange.h"
+#include "engine/SwitchParameter.h"
+
 namespace
 {
 // The single-precision value nearest 0.1: the step every continuous control snaps to.
 constexpr float valueInterval = 0.1f;
 
+// A host's value that is not a number becomes the parameter's default.
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name, float start, float end,
                                                       float defaultValue)
 {
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                         juce::NormalisableRange<float> (start, end, valueInterval, 1.0f),
+                                                         finiteRange (start, end, valueInterval, defaultValue),
                                                          defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const char* id, const char* name, bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue);
+    return std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, defaultValue);
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/UntrustedXml.h"
+
 // Reading and writing the bytes of one preset file. The preset folder is open to anyone:
 // a FIFO, a device or a link to one must not hang the editor, a huge file must not fill
 // the memory, and a save that fails half-way must not cost the user the preset it meant
@@ -9,8 +11,9 @@
 class PresetFile
 {
 public:
-    // The store writes presets of about one kilobyte; nothing larger is read.
-    static constexpr size_t largestBytes = 256 * 1024;
+    // The store writes presets of about one kilobyte; nothing larger than the XML reader
+    // takes from any source is read.
+    static constexpr size_t largestBytes = UntrustedXml::largestTextBytes;
 
     // True for a regular file or a link to one; false for folders, FIFOs, devices, sockets
     // and broken links. Asks the file system only about the entry, never opens it.

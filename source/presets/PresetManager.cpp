@@ -37,8 +37,9 @@ const juce::File PresetManager::defaultDirectory { presetFolder() };
 const juce::String PresetManager::extension { "preset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
-    : valueTreeState (state)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, StateGuard& guard)
+    : valueTreeState (state),
+      stateGuard (guard)
 {
     if (! defaultDirectory.exists())
         (void) defaultDirectory.createDirectory();
@@ -57,11 +58,11 @@ void PresetManager::savePreset (const juce::String& presetName)
     if (! isValidPresetName (presetName))
         return;
 
-    currentPreset.setValue (presetName);
+    nameCurrentPreset (presetName);
 
     // The result is not checked: a preset that could not be written keeps its old file, or does not
     // appear in the list.
-    if (const auto xml = valueTreeState.copyState().createXml())
+    if (const auto xml = stateGuard.copyState().createXml())
         (void) writePresetFile (fileFor (presetName), *xml);
 }
 
@@ -75,7 +76,7 @@ void PresetManager::deletePreset (const juce::String& presetName)
     if (! PresetFile::isRegularFile (file) || ! file.deleteFile())
         return;
 
-    currentPreset.setValue (juce::String());
+    nameCurrentPreset (juce::String());
 }
 
 void PresetManager::loadPreset (const juce::String& presetName)
@@ -94,8 +95,13 @@ bool PresetManager::loadPresetIfReadable (const juce::String& presetName)
         return false;
 
     // Replacing the tree rebinds currentPreset (valueTreeRedirected), so the name lands in the loaded tree:
-    // a loaded preset is always named after its file, whatever name the file itself holds.
-    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    // a loaded preset is always named after its file, whatever name the file itself holds. A host's
+    // save sees the new state with its new name, never one without the other.
+    const juce::ScopedLock locked (stateGuard.getLock());
+
+    if (! stateGuard.replaceState (*xml))
+        return false;
+
     currentPreset.setValue (presetName);
     return true;
 }
@@ -194,7 +200,15 @@ bool PresetManager::writePresetFile (const juce::File& file, const juce::XmlElem
     return PresetFile::replace (file, text.getMemoryBlock());
 }
 
+// Called from the constructor and from the framework's swap of the tree, which the state
+// guard's lock already covers.
 void PresetManager::bindCurrentPreset (juce::ValueTree& tree)
 {
     currentPreset.referTo (tree.getPropertyAsValue (presetNameProperty, nullptr));
+}
+
+void PresetManager::nameCurrentPreset (const juce::String& presetName)
+{
+    const juce::ScopedLock locked (stateGuard.getLock());
+    currentPreset.setValue (presetName);
 }

@@ -2,9 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/StateGuard.h"
+
 // Named presets: the state tree stored as XML files in one folder, and the name of the
 // current preset kept in the state's "presetName" property so it travels with a project.
-// Every operation runs on the message thread and fails silently.
+// Every operation runs on the message thread and fails silently. Every write of the state
+// goes through the engine's state guard, so a host may save the project at any time.
 class PresetManager : public juce::ValueTree::Listener
 {
 public:
@@ -12,7 +15,7 @@ public:
     static const juce::String extension;
     static const juce::String presetNameProperty;
 
-    explicit PresetManager (juce::AudioProcessorValueTreeState& state);
+    PresetManager (juce::AudioProcessorValueTreeState& state, StateGuard& guard);
     ~PresetManager() override;
 
     void savePreset (const juce::String& presetName);
@@ -43,8 +46,10 @@ private:
     // Loads the first preset that loads, going from the current one by step (1 or -1).
     int loadFirstLoadablePreset (int step);
     void bindCurrentPreset (juce::ValueTree& tree);
+    void nameCurrentPreset (const juce::String& presetName);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
+    StateGuard& stateGuard;
     juce::Value currentPreset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

@@ -374,6 +374,45 @@ TEST_F (EditorWindowTest, AutomationMovesTheControlsLampsAndMarksThePreset)
     EXPECT_FALSE (Access::bypassOverlay (e).isVisible());
 }
 
+TEST_F (EditorWindowTest, AutomationThatIsNotANumberPutsEveryControlAtItsDefaultAndPaints)
+{
+    auto& e = open();
+    const auto controls = [&] {
+        auto all = Access::sliders (e);
+        for (const auto& control : Access::switches (e))
+            all.push_back (control);
+        return all;
+    }();
+
+    // Away from the defaults first, so that the defaults are seen to come back.
+    for (const auto& control : controls)
+    {
+        auto* parameter = processor.apvts.getParameter (control.parameterId);
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+    }
+
+    for (const auto& control : controls)
+        processor.apvts.getParameter (control.parameterId)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    for (const auto& control : controls)
+    {
+        auto* parameter = processor.apvts.getParameter (control.parameterId);
+        const auto expected = parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        if (auto* slider = dynamic_cast<juce::Slider*> (control.component))
+            EXPECT_EQ (slider->getValue(), (double) expected) << control.parameterId;
+        else
+            EXPECT_EQ (dynamic_cast<juce::Button&> (*control.component).getToggleState(), expected > 0.5f) << control.parameterId;
+    }
+
+    EXPECT_TRUE (Access::scCompLampOn (e));
+    EXPECT_TRUE (Access::filterLampOff (e));
+
+    // The faders' and knobs' drawing turns their positions into pixels.
+    const auto snapshot = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (snapshot.getWidth(), 767);
+}
+
 TEST_F (EditorWindowTest, BypassOverlayDimsEverythingBelowAndSwallowsItsClicks)
 {
     auto& e = open();

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,19 @@ float valueOf (KalvorAudioProcessor& processor, const char* id)
 {
     return processor.apvts.getRawParameterValue (id)->load();
 }
+
+// The sanitizers slow the framework's parser down many times over, its first run in a
+// process above all; the bound there only tells seconds from minutes.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define KALVOR_SLOWED_BY_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KALVOR_SLOWED_BY_SANITIZER)
+constexpr double longestRestoreMs = 10000.0;
+#else
+constexpr double longestRestoreMs = 500.0;
+#endif
 
 const char* const allIds[] = { "INPUT", "OUTPUT", "EQ", "TILT", "FILTER", "EQBYPASS", "COMP", "COMPDW", "SCCOMP",
                                "COMPBYPASS", "TRIODE", "PENTODE", "TAPE", "DISTORBYPASS", "BLEND", "PARALLEL",
@@ -201,6 +215,49 @@ TEST (StateChunk, BytesAfterTheTextAndOverlongLengthsAreHarmless)
     KalvorAudioProcessor fromOverlong;
     fromOverlong.setStateInformation (overlong.getData(), (int) overlong.getSize());
     EXPECT_EQ (valueOf (fromOverlong, "TILT"), -2.5f);
+}
+
+TEST (StateChunk, HugeOrElaborateTextIsDealtWithQuickly)
+{
+    // Distinct attribute names cost the framework's parser and the next save time that grows
+    // faster than the text (4 MB of them took seconds to parse and minutes to save); deep
+    // nesting multiplies what every element costs. The largest texts accepted take a few tens
+    // of milliseconds in a release build.
+    const auto text = [] (const juce::String& head, auto&& item, const juce::String& tail, int count, size_t bytes) {
+        juce::MemoryOutputStream out;
+        out << head;
+        for (int i = 0; i < count && out.getDataSize() + 64 < bytes; ++i)
+            out << item (i);
+        out << tail;
+        return out.toString();
+    };
+    const auto distinctNames = [] (int i) { return " a" + juce::String::toHexString (i) + "=\"\""; };
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+    } cases[] = {
+        { "four megabytes of distinct attribute names", text ("<PARAMETERS", distinctNames, "/>", 1 << 30, 4 << 20) },
+        { "deepest nesting, then elements with distinct attribute names",
+          text (juce::String::repeatedString ("<a>", 255), [] (int i) { return "<b" + juce::String (i) + " x" + juce::String (i) + "='1' y" + juce::String (i) + "='2'/>"; },
+                juce::String::repeatedString ("</a>", 255), 3800, 256 << 10) },
+        { "character references", text ("<PARAMETERS presetName=\"", [] (int) { return juce::String ("&#65;"); }, "\"/>", 1 << 30, 256 << 10) },
+    };
+
+    for (const auto& c : cases)
+    {
+        KalvorAudioProcessor processor;
+        const auto chunk = chunkWithText (c.text);
+        const auto start = std::chrono::steady_clock::now();
+
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        const auto saved = chunkOf (processor);
+
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT (elapsed.count(), longestRestoreMs) << c.name << ": restored and saved again in " << elapsed.count() << " ms";
+        EXPECT_GT (saved.getSize(), 9u) << c.name;
+    }
 }
 
 TEST (StateChunk, AnyBytesAreSafe)

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the preset store as a preset file. Whatever the file holds,
-// loading it must neither crash nor hang, and the processor must stay usable.
+// loading it must neither crash nor hang, must leave every parameter a finite value, and
+// the processor must stay usable.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     file.replaceWithData (data, size);
     processor.presetManager->loadPreset ("fuzzed");
     processor.presetManager->loadNextPreset();
+    trapUnlessEveryParameterIsFinite (processor);
 
     juce::AudioBuffer<float> buffer (2, 32);
     buffer.clear();

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the host state entry. Whatever the bytes, the processor must
-// neither crash nor hang, and must afterwards still process audio and save its state.
+// neither crash nor hang, must leave every parameter a finite value, and must afterwards
+// still process audio and save its state.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::ignoreUnused (prepared);
 
     processor.setStateInformation (data, (int) size);
+    trapUnlessEveryParameterIsFinite (processor);
 
     juce::AudioBuffer<float> buffer (2, 64);
     for (int i = 0; i < 64; ++i)

@@ -250,9 +250,9 @@ TEST_F (PresetManagerTest, AFailedWriteStillMakesTheNameCurrent)
     EXPECT_TRUE (store().getAllPresets().isEmpty());
 }
 
-TEST_F (PresetManagerTest, ALoadedPresetIsNamedAfterItsFileWhateverItsRoot)
+TEST_F (PresetManagerTest, ALoadedPresetIsNamedAfterItsFileAndKeepsItsRootAsWritten)
 {
-    for (const auto* rootTag : { "PARAMETERS", "SOMETHINGELSE" })
+    for (const auto* rootTag : { "PARAMETERS", "Parameters" })
     {
         SCOPED_TRACE (rootTag);
         writePresetFile ("FileName.preset", presetText (rootTag, "NameInside", 6.5f));
@@ -267,6 +267,39 @@ TEST_F (PresetManagerTest, ALoadedPresetIsNamedAfterItsFileWhateverItsRoot)
     }
 }
 
+TEST_F (PresetManagerTest, AFileWithAnotherRootIsRefusedAndTheProjectStaysRestorable)
+{
+    for (const auto* foreign : { "<NOTES/>", "<?xml version=\"1.0\"?><Notes presetName=\"x\"><PARAM id=\"INPUT\" value=\"9\"/></Notes>" })
+    {
+        SCOPED_TRACE (foreign);
+        processor = std::make_unique<KalvorAudioProcessor>();
+        writePresetFile ("Foreign.preset", foreign);
+        setParameter ("INPUT", 4.0f);
+        processor->apvts.state.setProperty (presetNameId(), "Mine", nullptr);
+
+        store().loadPreset ("Foreign");
+
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), 4.0f);
+        EXPECT_EQ (store().getCurrentPreset(), "Mine");
+        EXPECT_EQ (processor->apvts.state.getType().toString(), "PARAMETERS");
+
+        // The project saved now opens in a fresh instance, and this one still takes a project.
+        juce::MemoryBlock chunk;
+        processor->getStateInformation (chunk);
+        KalvorAudioProcessor reopened;
+        reopened.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+        EXPECT_FLOAT_EQ (reopened.apvts.getRawParameterValue ("INPUT")->load(), 4.0f);
+        EXPECT_EQ (reopened.presetManager->getCurrentPreset(), "Mine");
+
+        KalvorAudioProcessor other;
+        other.apvts.getParameter ("INPUT")->setValueNotifyingHost (other.apvts.getParameter ("INPUT")->convertTo0to1 (-7.0f));
+        juce::MemoryBlock otherChunk;
+        other.getStateInformation (otherChunk);
+        processor->setStateInformation (otherChunk.getData(), static_cast<int> (otherChunk.getSize()));
+        EXPECT_FLOAT_EQ (parameter ("INPUT"), -7.0f);
+    }
+}
+
 TEST_F (PresetManagerTest, AnUnreadablePresetChangesNothing)
 {
     juce::MemoryBlock binary;
@@ -276,6 +309,12 @@ TEST_F (PresetManagerTest, AnUnreadablePresetChangesNothing)
 
     // Well-formed, but larger than any preset the store writes.
     const auto oversized = presetText ("PARAMETERS", juce::String::repeatedString ("x", 5 * 1024 * 1024), 9.0f);
+    const auto overLimit = presetText ("PARAMETERS", juce::String::repeatedString ("x", 256 * 1024), 9.0f);
+    juce::MemoryOutputStream manyNames;
+    manyNames << "<PARAMETERS";
+    for (int i = 0; manyNames.getDataSize() < 3 * 1024 * 1024; ++i)
+        manyNames << " a" << i << "=\"\"";
+    manyNames << "/>";
 
     struct Case
     {
@@ -288,6 +327,8 @@ TEST_F (PresetManagerTest, AnUnreadablePresetChangesNothing)
         { "an empty file", [] { writePresetFile ("Broken.preset", ""); } },
         { "binary bytes", [&] { ASSERT_TRUE (folderFile ("Broken.preset").replaceWithData (binary.getData(), binary.getSize())); } },
         { "an oversized file", [&] { writePresetFile ("Broken.preset", oversized); } },
+        { "a file of more than 256 KB", [&] { writePresetFile ("Broken.preset", overLimit); } },
+        { "three megabytes of distinct attribute names", [&] { writePresetFile ("Broken.preset", manyNames.toString()); } },
         { "a folder of that name", [] { ASSERT_TRUE (folderFile ("Broken.preset").createDirectory()); } },
     };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cmath>
+
+#include "engine/KalvorAudioProcessor.h"
+
+// Whatever a state or a preset held, every parameter holds a finite value in its range,
+// as the host and as the audio thread read it.
+inline void trapUnlessEveryParameterIsFinite (KalvorAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto raw = processor.apvts.getRawParameterValue (ranged.paramID)->load();
+        const auto& range = ranged.getNormalisableRange();
+
+        if (! (raw >= range.start && raw <= range.end) || ! (ranged.getValue() >= 0.0f && ranged.getValue() <= 1.0f))
+            __builtin_trap();
+    }
+}
