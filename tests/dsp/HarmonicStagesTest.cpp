@@ -199,8 +199,15 @@ class HarmonicStages : public ::testing::Test
 {
 };
 
+// Each typed case is named after its stage ("HarmonicStages/triode") rather than by number.
+struct ShapeNames
+{
+    template <typename Shape>
+    static std::string GetName (int) { return Shape::name; }
+};
+
 using Shapes = ::testing::Types<TriodeShape, PentodeShape, TapeShape>;
-TYPED_TEST_SUITE (HarmonicStages, Shapes);
+TYPED_TEST_SUITE (HarmonicStages, Shapes, ShapeNames);
 } // namespace
 
 TYPED_TEST (HarmonicStages, MatchesTheFormulaSampleForSample)
