@@ -36,11 +36,13 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
-// The sized forms exist only where the compiler uses sized deallocation.
-#if defined(__cpp_sized_deallocation) || defined(_MSC_VER)
+// The sized forms are replaced too, whether or not this file's compiler uses them: code
+// compiled elsewhere (the test library) may, and must not hand our malloc's memory to
+// another allocator. Declared first, as <new> declares them only where they are used.
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-#endif
 
 namespace
 {
