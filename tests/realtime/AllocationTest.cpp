@@ -38,9 +38,12 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 // The sized forms are replaced too, whether or not this file's compiler uses them: code
 // compiled elsewhere (the test library) may, and must not hand our malloc's memory to
-// another allocator. Declared first, as <new> declares them only where they are used.
+// another allocator. Declared here where <new> does not, as it declares them only where
+// this compiler uses them.
+#ifndef __cpp_sized_deallocation
 void operator delete (void* p, std::size_t) noexcept;
 void operator delete[] (void* p, std::size_t) noexcept;
+#endif
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
