@@ -330,9 +330,7 @@ TEST (Compressor, SideChainFiltersStayStableAtLowRates)
         for (int block = 0; block < 2 * static_cast<int> (sampleRate) / 512; ++block)
         {
             juce::AudioBuffer<float> buffer (2, 512);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 512; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+            signal_measure::fillNoise (buffer, random, 0.5f);
             const auto input = buffer;
             compressor.process (buffer);
 

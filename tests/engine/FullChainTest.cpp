@@ -27,9 +27,7 @@ TEST_F (FullChain, EverySectionOnPublishesPlausibleValues)
         double inputRms = 0.0;
         for (int block = 0; block < 200; ++block)
         {
-            for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < 512; ++i)
-                    buffer.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            signal_measure::fillNoise (buffer, random, 0.5f);
             inputRms = buffer.getRMSLevel (0, 0, 512);
             process (buffer);
 
@@ -78,9 +76,7 @@ TEST_F (FullChain, EverySectionOnStaysStableAtLowSampleRates)
             juce::AudioBuffer<float> buffer (channels, 512);
             for (int block = 0; block < 2 * static_cast<int> (rate) / 512; ++block)
             {
-                for (int c = 0; c < channels; ++c)
-                    for (int i = 0; i < 512; ++i)
-                        buffer.setSample (c, i, random.nextFloat() - 0.5f);
+                signal_measure::fillNoise (buffer, random, 0.5f);
                 const auto inputDb = juce::Decibels::gainToDecibels (buffer.getRMSLevel (0, 0, 512));
                 process (buffer);
 

@@ -34,10 +34,7 @@ void fillInput (juce::AudioBuffer<float>& buffer, juce::Random& random, double r
         return;
     }
 
-    const auto amplitude = juce::Decibels::decibelsToGain (-60.0f * random.nextFloat());
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+    signal_measure::fillNoise (buffer, random, juce::Decibels::decibelsToGain (-60.0f * random.nextFloat()));
 }
 } // namespace
 

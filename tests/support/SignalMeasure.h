@@ -5,7 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Small measuring tools for the DSP tests: steady sines in, levels in dB out.
+// Small measuring tools for the DSP tests: steady sines and noise in, levels in dB out.
 namespace signal_measure
 {
 constexpr double twoPi = 6.283185307179586;
@@ -18,6 +18,14 @@ inline void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (channel, i,
                               amplitude * (float) std::sin (twoPi * frequency * (double) (startIndex + i) / sampleRate));
+}
+
+// Fills every channel of the buffer with white noise, evenly spread within +-amplitude.
+inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
 }
 
 inline double rms (const float* samples, int count)
