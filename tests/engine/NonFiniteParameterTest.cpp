@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "engine/ProcessorFixture.h"
+#include "engine/StateChunkBytes.h"
 #include "presets/TestPresetFolder.h"
 #include "support/SignalMeasure.h"
 
@@ -26,16 +27,6 @@ juce::String stateWithEveryValue (const juce::String& value)
         text << "  <PARAM id=\"" << id << "\" value=\"" << value << "\"/>\r\n";
 
     return text + "</PARAMETERS>\r\n";
-}
-
-juce::MemoryBlock chunkWithText (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
 }
 
 float defaultOf (juce::RangedAudioParameter& parameter)
@@ -130,7 +121,7 @@ TEST_F (NonFiniteParameter, FromAProjectOrAPresetFileEachValueTakesItsDefault)
             }
             else
             {
-                const auto chunk = chunkWithText (text);
+                const auto chunk = state_chunk::withText (text);
                 processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
             }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "engine/StateChunkBytes.h"
 
 namespace
 {
@@ -14,20 +15,6 @@ juce::MemoryBlock chunkOf (KalvorAudioProcessor& processor)
     return block;
 }
 
-juce::MemoryBlock chunkWithText (const juce::String& text, juce::int32 lengthField)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt (lengthField);
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock chunkWithText (const juce::String& text)
-{
-    return chunkWithText (text, (juce::int32) text.getNumBytesAsUTF8());
-}
 
 void setParameter (KalvorAudioProcessor& processor, const char* id, float value)
 {
@@ -152,15 +139,15 @@ TEST (StateChunk, MalformedOrForeignChunksChangeNothing)
         { "other magic", withMagic ("VC1!") },
         { "length zero", withLength (0) },
         { "length with the top bit set", withLength ((juce::int32) 0x80000010u) },
-        { "empty text", chunkWithText ("") },
-        { "not xml", chunkWithText ("this is not xml at all") },
-        { "truncated xml", chunkWithText ("<PARAMETERS presetName=\"x\" version=\"1.0") },
-        { "unbalanced quotes", chunkWithText ("<PARAMETERS presetName=\"x><PARAM id=\"INPUT\" value=\"3\"/></PARAMETERS>") },
-        { "another root", chunkWithText ("<STATE><PARAM id=\"INPUT\" value=\"3\"/></STATE>") },
-        { "nested entities", chunkWithText ("<!DOCTYPE PARAMETERS [<!ENTITY a \"x\"><!ENTITY b \"&a;&a;\">"
+        { "empty text", state_chunk::withText ("") },
+        { "not xml", state_chunk::withText ("this is not xml at all") },
+        { "truncated xml", state_chunk::withText ("<PARAMETERS presetName=\"x\" version=\"1.0") },
+        { "unbalanced quotes", state_chunk::withText ("<PARAMETERS presetName=\"x><PARAM id=\"INPUT\" value=\"3\"/></PARAMETERS>") },
+        { "another root", state_chunk::withText ("<STATE><PARAM id=\"INPUT\" value=\"3\"/></STATE>") },
+        { "nested entities", state_chunk::withText ("<!DOCTYPE PARAMETERS [<!ENTITY a \"x\"><!ENTITY b \"&a;&a;\">"
                                             "<!ENTITY c \"&b;&b;\">]><PARAMETERS presetName=\"&c;\">"
                                             "<PARAM id=\"INPUT\" value=\"3\"/></PARAMETERS>") },
-        { "nested a hundred thousand deep", chunkWithText ("<PARAMETERS>" + juce::String::repeatedString ("<a>", 100000)) },
+        { "nested a hundred thousand deep", state_chunk::withText ("<PARAMETERS>" + juce::String::repeatedString ("<a>", 100000)) },
     };
 
     for (const auto& c : cases)
@@ -180,7 +167,7 @@ TEST (StateChunk, MalformedOrForeignChunksChangeNothing)
 TEST (StateChunk, RootTagIsComparedWithoutCaseAndKeptAsWritten)
 {
     KalvorAudioProcessor processor;
-    const auto chunk = chunkWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters presetName=\"Lower\" "
+    const auto chunk = state_chunk::withText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters presetName=\"Lower\" "
                                       "version=\"0.9\"><PARAM id=\"OUTPUT\" value=\"-4.5\"/></Parameters>");
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
@@ -248,7 +235,7 @@ TEST (StateChunk, HugeOrElaborateTextIsDealtWithQuickly)
     for (const auto& c : cases)
     {
         KalvorAudioProcessor processor;
-        const auto chunk = chunkWithText (c.text);
+        const auto chunk = state_chunk::withText (c.text);
         const auto start = std::chrono::steady_clock::now();
 
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
