@@ -16,6 +16,9 @@ constexpr float smoothingTime = 5.0e-5f;
 
 const juce::String versionText { "1.0.1" };
 
+constexpr double defaultSampleRate = 44100.0;
+constexpr int defaultBlockSize = 512;
+
 // Writes the runners' histories back after a pass. Named one by one rather than through a
 // list of their addresses, which would keep every runner in memory throughout the loop
 // instead of in registers.
@@ -65,6 +68,11 @@ KalvorAudioProcessor::KalvorAudioProcessor()
     apvts.state.setProperty ("version", versionText, nullptr);
 
     presetManager = std::make_unique<PresetManager> (apvts, stateGuard);
+
+    // A host may hand over blocks before it prepares the effect. They are processed as at the
+    // most common rate, every section prepared, so that none applies a drive without the gain
+    // reduction that belongs to it.
+    KalvorAudioProcessor::prepareToPlay (defaultSampleRate, defaultBlockSize);
 }
 
 KalvorAudioProcessor::~KalvorAudioProcessor() = default;

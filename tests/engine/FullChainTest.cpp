@@ -87,3 +87,49 @@ TEST_F (FullChain, EverySectionOnStaysStableAtLowSampleRates)
             }
         }
 }
+
+// A host may send blocks before it prepares the effect. They must sound as they do once it
+// is prepared at the common 44.1 kHz: with every section at its most, an unprepared
+// compressor once applied its full drive with no reduction, 40 dB too loud.
+TEST (FullChainBeforePreparation, EverySectionAtItsMostSoundsAsAfterPreparingAt44100)
+{
+    const auto run = [] (bool prepared) {
+        KalvorAudioProcessor processor;
+        if (prepared)
+            processor.prepareToPlay (44100.0, 512);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+            const auto untouched = ranged.paramID == "INPUT" || ranged.paramID == "OUTPUT" || ranged.paramID == "BYPASS";
+            ranged.setValueNotifyingHost (untouched ? ranged.getDefaultValue() : 1.0f);
+        }
+
+        juce::Random random (11);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        double sumOfSquares = 0.0;
+
+        for (int block = 0; block < 100; ++block)
+        {
+            signal_measure::fillNoise (buffer, random, 0.5f);
+            processor.processBlock (buffer, midi);
+
+            if (block >= 50)
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    peak = std::max (peak, buffer.getMagnitude (channel, 0, 512));
+                    sumOfSquares += std::pow (signal_measure::rms (buffer.getReadPointer (channel), 512), 2.0);
+                }
+        }
+
+        return std::pair<double, double> { signal_measure::toDb (peak), signal_measure::toDb (std::sqrt (sumOfSquares / 100.0)) };
+    };
+
+    const auto [unpreparedPeak, unpreparedRms] = run (false);
+    const auto [preparedPeak, preparedRms] = run (true);
+
+    EXPECT_NEAR (unpreparedPeak, preparedPeak, 1.0) << "peak in dBFS";
+    EXPECT_NEAR (unpreparedRms, preparedRms, 1.0) << "RMS in dBFS";
+}
