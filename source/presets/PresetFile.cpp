@@ -27,6 +27,61 @@ bool readAtMost (const juce::File& file, size_t limit, juce::MemoryBlock& bytes)
     (void) in.readIntoMemoryBlock (bytes, static_cast<juce::pointer_sized_int> (limit));
     return in.getStatus().wasOk();
 }
+
+// The framework passes on no cause of a failure here; the name's length and the folder's
+// access tell the ones a user can do something about.
+PresetFile::Problem likelyCause (const juce::File& file)
+{
+    constexpr size_t longestFileName = 255; // in UTF-16 units
+
+    if (file.getFileName().toUTF16().length() > longestFileName)
+        return PresetFile::Problem::nameTooLong;
+
+    if (! file.getParentDirectory().hasWriteAccess())
+        return PresetFile::Problem::folderNotWritable;
+
+    return PresetFile::Problem::other;
+}
+
+PresetFile::Problem writeWhole (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    {
+        juce::FileOutputStream out (file);
+
+        if (! out.openedOk())
+            return likelyCause (file);
+
+        if (! out.write (bytes.getData(), bytes.getSize()))
+            return PresetFile::Problem::diskFull;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return PresetFile::Problem::diskFull;
+    }
+
+    // A short write is no error to the stream: only the size on the disk shows it.
+    return file.getSize() == static_cast<juce::int64> (bytes.getSize()) ? PresetFile::Problem::none
+                                                                         : PresetFile::Problem::diskFull;
+}
+
+PresetFile::Problem replaceThroughTemporary (const juce::File& target, const juce::File& temporaryFile,
+                                             const juce::MemoryBlock& bytes)
+{
+    // The temporary file goes when this goes out of scope, unless it has become the target.
+    // The move is tried a few times, as a scanner may hold the target open for a moment.
+    const juce::TemporaryFile temporary (target, temporaryFile);
+
+    if (const auto problem = writeWhole (temporary.getFile(), bytes); problem != PresetFile::Problem::none)
+        return problem;
+
+    return temporary.overwriteTargetFileWithTemporary() ? PresetFile::Problem::none : likelyCause (target);
+}
+
+PresetFile::Problem removeEntry (const juce::File& file)
+{
+    return file.deleteFile() ? PresetFile::Problem::none : likelyCause (file);
+}
 #else
 bool isRegularEntry (const juce::File& file)
 {
@@ -73,8 +128,92 @@ bool readAtMost (const juce::File& file, size_t limit, juce::MemoryBlock& bytes)
     ::close (descriptor);
     return ok;
 }
+
+PresetFile::Problem problemOf (int error)
+{
+    switch (error)
+    {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOENT:
+        case ENOTDIR:
+            return PresetFile::Problem::folderNotWritable;
+        case ENAMETOOLONG:
+            return PresetFile::Problem::nameTooLong;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: // a file-size limit, which a user meets as a full disk
+            return PresetFile::Problem::diskFull;
+        default:
+            return PresetFile::Problem::other;
+    }
+}
+
+PresetFile::Problem writeAll (int descriptor, const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+
+    for (size_t written = 0; written < bytes.getSize();)
+    {
+        const auto result = ::write (descriptor, data + written, bytes.getSize() - written);
+
+        if (result < 0 && errno != EINTR)
+            return problemOf (errno);
+
+        // A write that takes nothing and names no cause has run out of room.
+        if (result == 0)
+            return PresetFile::Problem::diskFull;
+
+        if (result > 0)
+            written += static_cast<size_t> (result);
+    }
+
+    return PresetFile::Problem::none;
+}
+
+// Written with the system's calls, not the framework's stream: only they tell why a write
+// failed, and a write cut short by a full disk or a size limit shows as one.
+PresetFile::Problem writeWhole (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+    if (descriptor < 0)
+        return problemOf (errno);
+
+    auto problem = writeAll (descriptor, bytes);
+
+    if (::close (descriptor) != 0 && problem == PresetFile::Problem::none)
+        problem = problemOf (errno);
+
+    return problem;
+}
+
+PresetFile::Problem replaceThroughTemporary (const juce::File& target, const juce::File& temporaryFile,
+                                             const juce::MemoryBlock& bytes)
+{
+    auto problem = writeWhole (temporaryFile, bytes);
+
+    // A rename replaces the target in one step: it holds either the old preset or the new one.
+    if (problem == PresetFile::Problem::none
+        && ::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        problem = problemOf (errno);
+
+    if (problem != PresetFile::Problem::none)
+        (void) ::unlink (temporaryFile.getFullPathName().toRawUTF8());
+
+    return problem;
+}
+
+PresetFile::Problem removeEntry (const juce::File& file)
+{
+    return ::unlink (file.getFullPathName().toRawUTF8()) == 0 ? PresetFile::Problem::none : problemOf (errno);
+}
 #endif
 } // namespace
+
+const juce::String PresetFile::temporaryPrefix { ".saving-" };
+const juce::RelativeTime PresetFile::temporaryFilesGoStaleAfter { juce::RelativeTime::hours (1.0) };
 
 bool PresetFile::isRegularFile (const juce::File& file)
 {
@@ -96,36 +235,28 @@ bool PresetFile::read (const juce::File& file, juce::MemoryBlock& bytes)
     return true;
 }
 
-bool PresetFile::replace (const juce::File& target, const juce::MemoryBlock& bytes)
+PresetFile::Problem PresetFile::replace (const juce::File& target, const juce::MemoryBlock& bytes)
 {
-    // The temporary file goes when this goes out of scope, unless it has become the target.
-    const juce::TemporaryFile temporary (target, temporaryFileBeside (target));
+    return replaceThroughTemporary (target, temporaryFileBeside (target), bytes);
+}
 
-    return writeWhole (temporary.getFile(), bytes) && temporary.overwriteTargetFileWithTemporary();
+PresetFile::Problem PresetFile::remove (const juce::File& file)
+{
+    return removeEntry (file);
+}
+
+void PresetFile::removeStaleTemporaryFiles (const juce::File& folder)
+{
+    const auto staleBefore = juce::Time::getCurrentTime() - temporaryFilesGoStaleAfter;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, temporaryPrefix + "*.tmp"))
+        if (isRegularEntry (file) && file.getLastModificationTime() < staleBefore)
+            (void) removeEntry (file);
 }
 
 juce::File PresetFile::temporaryFileBeside (const juce::File& target)
 {
     // Beside the target, so that the move is a rename on one file system; hidden, and ending
     // in ".tmp", so that no folder listing takes it for a preset.
-    return target.getParentDirectory().getNonexistentChildFile (".saving-" + juce::Uuid().toString(), ".tmp", false);
-}
-
-bool PresetFile::writeWhole (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    {
-        juce::FileOutputStream out (file);
-
-        // A short write (a full disk, a file-size limit) is no error to the stream: only
-        // the size on the disk shows it, checked below.
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return file.getSize() == static_cast<juce::int64> (bytes.getSize());
+    return target.getParentDirectory().getNonexistentChildFile (temporaryPrefix + juce::Uuid().toString(), ".tmp", false);
 }

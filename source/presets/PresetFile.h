@@ -11,6 +11,22 @@
 class PresetFile
 {
 public:
+    // Why a preset could not be written or deleted, in terms a user can act on.
+    enum class Problem
+    {
+        none,
+        folderNotWritable,
+        nameTooLong,
+        diskFull,
+        invalidName,
+        other
+    };
+
+    // Names starting so and ending in ".tmp" are the temporary files of saves; one older
+    // than this is what a save killed midway left behind.
+    static const juce::String temporaryPrefix;
+    static const juce::RelativeTime temporaryFilesGoStaleAfter;
+
     // The store writes presets of about one kilobyte; nothing larger than the XML reader
     // takes from any source is read.
     static constexpr size_t largestBytes = UntrustedXml::largestTextBytes;
@@ -25,12 +41,18 @@ public:
     static bool read (const juce::File& file, juce::MemoryBlock& bytes);
 
     // Replaces `target` by a file holding exactly `bytes`, or leaves it untouched and
-    // returns false. The bytes go first to a temporary file beside the target whose name
-    // never looks like a preset (so a save killed midway leaves nothing that gets listed),
-    // which is moved over the target only once all of them are known to be on the disk.
-    static bool replace (const juce::File& target, const juce::MemoryBlock& bytes);
+    // says why. The bytes go first to a temporary file beside the target whose name never
+    // looks like a preset (so a save killed midway leaves nothing that gets listed), which
+    // is moved over the target only once all of them are known to be on the disk.
+    static Problem replace (const juce::File& target, const juce::MemoryBlock& bytes);
+
+    // Deletes the file for good, or says why it could not.
+    static Problem remove (const juce::File& file);
+
+    // Deletes the temporary files in the folder that have gone stale; those of saves still
+    // running, in this instance or another, are left alone.
+    static void removeStaleTemporaryFiles (const juce::File& folder);
 
 private:
     static juce::File temporaryFileBeside (const juce::File& target);
-    static bool writeWhole (const juce::File& file, const juce::MemoryBlock& bytes);
 };

@@ -43,40 +43,50 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, StateGu
 {
     if (! defaultDirectory.exists())
         (void) defaultDirectory.createDirectory();
-
-    valueTreeState.state.addListener (this);
-    bindCurrentPreset (valueTreeState.state);
 }
 
-PresetManager::~PresetManager()
+PresetFile::Problem PresetManager::savePreset (const juce::String& presetName)
 {
-    valueTreeState.state.removeListener (this);
+    if (presetName.isEmpty())
+        return PresetFile::Problem::none;
+
+    if (! isValidPresetName (presetName))
+        return PresetFile::Problem::invalidName;
+
+    // A folder removed while the plug-in runs is made again, as on start.
+    if (! defaultDirectory.exists())
+        (void) defaultDirectory.createDirectory();
+
+    // The file holds the name it is saved under; the live state takes the name only once the
+    // file is whole on the disk, so a failed save leaves the project naming the preset in effect.
+    auto state = stateGuard.copyState();
+    state.setProperty (juce::Identifier (presetNameProperty), presetName, nullptr);
+
+    const auto xml = state.createXml();
+    const auto problem = xml != nullptr ? writePresetFile (fileFor (presetName), *xml) : PresetFile::Problem::other;
+
+    if (problem == PresetFile::Problem::none)
+        nameCurrentPreset (presetName);
+
+    return problem;
 }
 
-void PresetManager::savePreset (const juce::String& presetName)
+PresetFile::Problem PresetManager::deletePreset (const juce::String& presetName)
 {
     if (! isValidPresetName (presetName))
-        return;
-
-    nameCurrentPreset (presetName);
-
-    // The result is not checked: a preset that could not be written keeps its old file, or does not
-    // appear in the list.
-    if (const auto xml = stateGuard.copyState().createXml())
-        (void) writePresetFile (fileFor (presetName), *xml);
-}
-
-void PresetManager::deletePreset (const juce::String& presetName)
-{
-    if (! isValidPresetName (presetName))
-        return;
+        return PresetFile::Problem::none;
 
     const auto file = fileFor (presetName);
 
-    if (! PresetFile::isRegularFile (file) || ! file.deleteFile())
-        return;
+    if (! PresetFile::isRegularFile (file))
+        return PresetFile::Problem::none;
 
-    nameCurrentPreset (juce::String());
+    const auto problem = PresetFile::remove (file);
+
+    if (problem == PresetFile::Problem::none)
+        nameCurrentPreset (juce::String());
+
+    return problem;
 }
 
 void PresetManager::loadPreset (const juce::String& presetName)
@@ -94,15 +104,14 @@ bool PresetManager::loadPresetIfReadable (const juce::String& presetName)
     if (xml == nullptr)
         return false;
 
-    // Replacing the tree rebinds currentPreset (valueTreeRedirected), so the name lands in the loaded tree:
-    // a loaded preset is always named after its file, whatever name the file itself holds. A host's
-    // save sees the new state with its new name, never one without the other.
+    // A loaded preset is always named after its file, whatever name the file itself holds. A host's
+    // save or restore sees the new state with its new name, never one without the other.
     const juce::ScopedLock locked (stateGuard.getLock());
 
     if (! stateGuard.replaceState (*xml))
         return false;
 
-    currentPreset.setValue (presetName);
+    nameCurrentPreset (presetName);
     return true;
 }
 
@@ -139,6 +148,8 @@ int PresetManager::loadFirstLoadablePreset (int step)
 
 juce::StringArray PresetManager::getAllPresets() const
 {
+    PresetFile::removeStaleTemporaryFiles (defaultDirectory);
+
     juce::StringArray presets;
 
     // The folder's own order, read afresh each time; hidden presets are listed, folders are not.
@@ -155,14 +166,13 @@ juce::StringArray PresetManager::getAllPresets() const
     return presets;
 }
 
+// Read from the live tree itself rather than through a value bound to it: a host's restore
+// on another thread swaps the tree, and a binding made anew there would free what a read
+// here still uses.
 juce::String PresetManager::getCurrentPreset() const
 {
-    return currentPreset.toString();
-}
-
-void PresetManager::valueTreeRedirected (juce::ValueTree& treeWhichHasBeenChanged)
-{
-    bindCurrentPreset (treeWhichHasBeenChanged);
+    const juce::ScopedLock locked (stateGuard.getLock());
+    return valueTreeState.state[juce::Identifier (presetNameProperty)].toString();
 }
 
 bool PresetManager::isValidPresetName (const juce::String& presetName)
@@ -193,22 +203,15 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
     return UntrustedXml::parse (juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize())));
 }
 
-bool PresetManager::writePresetFile (const juce::File& file, const juce::XmlElement& xml)
+PresetFile::Problem PresetManager::writePresetFile (const juce::File& file, const juce::XmlElement& xml)
 {
     juce::MemoryOutputStream text;
     xml.writeTo (text, presetTextFormat());
     return PresetFile::replace (file, text.getMemoryBlock());
 }
 
-// Called from the constructor and from the framework's swap of the tree, which the state
-// guard's lock already covers.
-void PresetManager::bindCurrentPreset (juce::ValueTree& tree)
-{
-    currentPreset.referTo (tree.getPropertyAsValue (presetNameProperty, nullptr));
-}
-
 void PresetManager::nameCurrentPreset (const juce::String& presetName)
 {
     const juce::ScopedLock locked (stateGuard.getLock());
-    currentPreset.setValue (presetName);
+    valueTreeState.state.setProperty (juce::Identifier (presetNameProperty), presetName, nullptr);
 }

@@ -1,7 +1,8 @@
 #include "presets/PresetPanel.h"
 
 PresetPanel::PresetPanel (PresetManager& store)
-    : presetManager (store)
+    : presetManager (store),
+      tellUser ([this] (const juce::String& title, const juce::String& message) { showMessageBox (*this, title, message); })
 {
     configureButton (saveButton, "Save");
     configureButton (deleteButton, "Delete");
@@ -63,8 +64,10 @@ void PresetPanel::buttonClicked (juce::Button* button)
     }
     else if (button == &deleteButton)
     {
-        presetManager.deletePreset (presetManager.getCurrentPreset());
+        const auto name = presetManager.getCurrentPreset();
+        const auto problem = presetManager.deletePreset (name);
         loadPresetList();
+        tellAboutFailure ("deleted", name, problem);
     }
 
     // Loading a preset marks the list as edited through the editor's controls; the bar has the last word.
@@ -125,8 +128,10 @@ void PresetPanel::saveUnderChosenFile (const juce::File& chosenFile)
 {
     // Only the typed name counts: the preset always lands in the preset folder with our extension.
     // A cancelled dialog gives an empty name, which saves nothing.
-    presetManager.savePreset (presetNameOf (chosenFile));
+    const auto name = presetNameOf (chosenFile);
+    const auto problem = presetManager.savePreset (name);
     loadPresetList();
+    tellAboutFailure ("saved", name, problem);
 }
 
 void PresetPanel::showCurrentPreset()
@@ -145,4 +150,44 @@ void PresetPanel::showCurrentPreset()
 void PresetPanel::showNormalColour()
 {
     presetList.setColour (juce::ComboBox::textColourId, juce::Colour (normalTextColour));
+}
+
+void PresetPanel::tellAboutFailure (const juce::String& action, const juce::String& presetName, PresetFile::Problem problem)
+{
+    if (problem == PresetFile::Problem::none)
+        return;
+
+    tellUser ("Preset not " + action,
+              "The preset \"" + presetName + "\" could not be " + action + ": " + reasonFor (problem, action) + ".");
+}
+
+juce::String PresetPanel::reasonFor (PresetFile::Problem problem, const juce::String& action)
+{
+    switch (problem)
+    {
+        case PresetFile::Problem::folderNotWritable:
+            return "the preset folder " + PresetManager::defaultDirectory.getFullPathName() + " is not writable";
+        case PresetFile::Problem::nameTooLong:
+            return "the name is too long for a file name; a shorter one will do";
+        case PresetFile::Problem::diskFull:
+            return "the disk is full";
+        case PresetFile::Problem::invalidName:
+            return "the name cannot be used as a file name";
+        case PresetFile::Problem::none:
+        case PresetFile::Problem::other:
+            break;
+    }
+
+    return "its file could not be " + juce::String (action == "saved" ? "written" : action);
+}
+
+void PresetPanel::showMessageBox (juce::Component& near, const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle (title)
+                                      .withMessage (message)
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (&near),
+                                  [] (int) {});
 }

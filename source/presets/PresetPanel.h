@@ -9,7 +9,8 @@
 // ">" step through the presets but are given no place on screen. Every action goes to the
 // engine's preset store; the bar keeps no presets of its own. The list's text colour tells
 // whether the parameters changed since the last preset action: the bar sets the normal
-// colour after each of its actions, the editor the edited colour.
+// colour after each of its actions, the editor the edited colour. A save or a delete that
+// fails changes nothing and says why.
 class PresetPanel : public juce::Component,
                     private juce::Button::Listener,
                     private juce::ComboBox::Listener
@@ -40,6 +41,11 @@ private:
     void saveUnderChosenFile (const juce::File& chosenFile);
     void showCurrentPreset();
     void showNormalColour();
+    void tellAboutFailure (const juce::String& action, const juce::String& presetName, PresetFile::Problem problem);
+
+    // Plain words for why a preset could not be saved or deleted.
+    static juce::String reasonFor (PresetFile::Problem problem, const juce::String& action);
+    static void showMessageBox (juce::Component& near, const juce::String& title, const juce::String& message);
 
     PresetManager& presetManager;
     juce::TextButton saveButton;
@@ -48,6 +54,9 @@ private:
     juce::TextButton nextPresetButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
     MyLookAndFeel lookAndFeel;
+
+    // How a failure reaches the user: a message box that does not wait, so the host goes on.
+    std::function<void (const juce::String& title, const juce::String& message)> tellUser;
 
     friend struct PresetPanelTestAccess;
 

@@ -5,6 +5,7 @@
 
 #include "presets/ChildProcessChecks.h"
 #include "presets/PresetFile.h"
+#include "presets/ReadOnlyFolder.h"
 #include "presets/TestPresetFolder.h"
 
 namespace
@@ -122,15 +123,16 @@ TEST_F (PresetFileTest, ReadsOnlyRegularFilesAndNeverMoreThanTheCap)
     }
 }
 
-TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAll)
+TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAllAndSaysWhy)
 {
+    using Problem = PresetFile::Problem;
     const auto target = entry ("Target.preset");
     const auto before = bytesOf (600, 'o');
     const auto after = bytesOf (757, 'n');
 
-    EXPECT_TRUE (PresetFile::replace (target, before)) << "a new file";
+    EXPECT_EQ (PresetFile::replace (target, before), Problem::none) << "a new file";
     EXPECT_EQ (contentOf (target), before.toString());
-    EXPECT_TRUE (PresetFile::replace (target, after)) << "an existing file";
+    EXPECT_EQ (PresetFile::replace (target, after), Problem::none) << "an existing file";
     EXPECT_EQ (contentOf (target), after.toString());
     EXPECT_EQ (entriesInFolder(), "Target.preset");
 
@@ -140,22 +142,68 @@ TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAll)
         SCOPED_TRACE ("file size limit " + juce::String (static_cast<juce::int64> (limit)));
         ASSERT_TRUE (target.replaceWithData (before.getData(), before.getSize()));
 
-        bool replaced = true;
+        auto problem = Problem::none;
         {
             ChildProcessChecks::FileSizeLimit limited (limit);
             ASSERT_TRUE (limited.wasApplied());
-            replaced = PresetFile::replace (target, after);
+            problem = PresetFile::replace (target, after);
         }
 
-        EXPECT_FALSE (replaced);
+        EXPECT_EQ (problem, Problem::diskFull);
         EXPECT_EQ (contentOf (target), before.toString());
         EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
     }
 
+    // A folder the user may not write.
+    {
+        const ReadOnlyFolder readOnly (folder);
+        ASSERT_TRUE (readOnly.isInForce()) << "the folder could not be made read-only";
+        EXPECT_EQ (PresetFile::replace (target, after), Problem::folderNotWritable);
+        EXPECT_EQ (PresetFile::remove (target), Problem::folderNotWritable);
+    }
+    EXPECT_EQ (contentOf (target), before.toString());
+    EXPECT_EQ (entriesInFolder(), "Target.preset");
+
+    // A name longer than a file name may be: the file system says so at the last step.
+    EXPECT_EQ (PresetFile::replace (folder.getChildFile (juce::String::repeatedString ("n", 249) + ".preset"), after),
+               Problem::nameTooLong);
+    EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
+
     // A folder in the target's place cannot be replaced.
     ASSERT_TRUE (target.deleteFile());
     ASSERT_TRUE (target.getChildFile ("inside").create());
-    EXPECT_FALSE (PresetFile::replace (target, after));
+    EXPECT_EQ (PresetFile::replace (target, after), Problem::other);
     EXPECT_TRUE (target.isDirectory());
     EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
+}
+
+TEST_F (PresetFileTest, RemovesOnlyTheTemporaryFilesOfSavesThatEndedLongAgo)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto longAgo = now - PresetFile::temporaryFilesGoStaleAfter - juce::RelativeTime::minutes (1.0);
+    const auto lately = now - PresetFile::temporaryFilesGoStaleAfter + juce::RelativeTime::minutes (5.0);
+
+    const struct
+    {
+        const char* name;
+        juce::Time modified;
+    } files[] = {
+        { ".saving-old.tmp", longAgo },     // a save killed long ago
+        { ".saving-recent.tmp", lately },   // maybe another instance's save still running
+        { "old.tmp", longAgo },             // not one of ours
+        { ".saving-old.preset", longAgo },  // a preset, whatever its name
+        { "x.saving-old.tmp", longAgo },
+    };
+
+    for (const auto& file : files)
+    {
+        ASSERT_TRUE (entry (file.name).replaceWithText ("x"));
+        ASSERT_TRUE (entry (file.name).setLastModificationTime (file.modified)) << file.name;
+    }
+    ASSERT_TRUE (entry (".saving-folder.tmp").createDirectory());
+    ASSERT_TRUE (entry (".saving-folder.tmp").setLastModificationTime (longAgo));
+
+    PresetFile::removeStaleTemporaryFiles (folder);
+
+    EXPECT_EQ (entriesInFolder(), ".saving-folder.tmp|.saving-old.preset|.saving-recent.tmp|old.tmp|x.saving-old.tmp");
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <map>
 #include <sys/stat.h>
 
 #include "engine/KalvorAudioProcessor.h"
 #include "presets/ChildProcessChecks.h"
+#include "presets/ReadOnlyFolder.h"
 #include "presets/TestPresetFolder.h"
 
 namespace
@@ -233,21 +236,99 @@ TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
     EXPECT_FLOAT_EQ (parameter ("INPUT"), -7.0f);
 }
 
-TEST_F (PresetManagerTest, AFailedWriteStillMakesTheNameCurrent)
+TEST_F (PresetManagerTest, AFailedSaveLeavesTheCurrentNameAndTheFilesAsTheyWereAndSaysWhy)
 {
-    // A non-empty folder where the file should go cannot be replaced, even by root.
+    using Problem = PresetFile::Problem;
+    savePresetWithInput ("Before", 4.0f);
+    const auto before = textOf (folderFile ("Before.preset"));
+
+    const juce::String tooLong = juce::String::repeatedString ("n", 249); // 256 bytes with the extension
+
+    const struct
+    {
+        const char* cause;
+        juce::String name;
+        Problem expected;
+        std::function<std::unique_ptr<ReadOnlyFolder>()> provoke;
+        rlim_t fileSizeLimit;
+    } cases[] = {
+        { "read-only folder", "Before", Problem::folderNotWritable,
+          [] { return std::make_unique<ReadOnlyFolder> (PresetManager::defaultDirectory); }, RLIM_INFINITY },
+        { "read-only folder, new name", "Other", Problem::folderNotWritable,
+          [] { return std::make_unique<ReadOnlyFolder> (PresetManager::defaultDirectory); }, RLIM_INFINITY },
+        { "file name over 255 bytes", tooLong, Problem::nameTooLong, nullptr, RLIM_INFINITY },
+        { "full disk", "Before", Problem::diskFull, nullptr, 512 },
+        { "full disk, new name", "Other", Problem::diskFull, nullptr, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.cause);
+        setParameter ("INPUT", -8.0f);
+
+        auto problem = Problem::none;
+        {
+            const auto readOnly = c.provoke != nullptr ? c.provoke() : nullptr;
+            ASSERT_TRUE (readOnly == nullptr || readOnly->isInForce()) << "the folder could not be made read-only";
+            std::optional<ChildProcessChecks::FileSizeLimit> limited;
+            if (c.fileSizeLimit != RLIM_INFINITY)
+            {
+                ASSERT_TRUE (limited.emplace (c.fileSizeLimit).wasApplied());
+            }
+            problem = store().savePreset (c.name);
+        }
+
+        EXPECT_EQ (problem, c.expected);
+        EXPECT_EQ (store().getCurrentPreset(), "Before");
+        EXPECT_EQ (statePresetName(), "Before");
+        EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Before");
+        EXPECT_EQ (textOf (folderFile ("Before.preset")), before);
+        EXPECT_EQ (entriesInFolder(), 1) << "a temporary file was left behind";
+
+        // The project saved next names the preset in effect.
+        KalvorAudioProcessor reopened;
+        juce::MemoryBlock chunk;
+        processor->getStateInformation (chunk);
+        reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (reopened.presetManager->getCurrentPreset(), "Before");
+    }
+
+    // What is in the way of the file, or of the folder.
     ASSERT_TRUE (folderFile ("Blocked.preset").getChildFile ("inside").create());
-    store().savePreset ("Blocked");
-    EXPECT_EQ (statePresetName(), "Blocked");
+    EXPECT_EQ (store().savePreset ("Blocked"), Problem::other);
+    EXPECT_EQ (statePresetName(), "Before");
     EXPECT_TRUE (folderFile ("Blocked.preset").isDirectory());
 
-    // The preset folder itself replaced by a file.
     ASSERT_TRUE (PresetManager::defaultDirectory.deleteRecursively());
     ASSERT_TRUE (PresetManager::defaultDirectory.replaceWithText ("in the folder's place"));
-    store().savePreset ("Nowhere");
-    EXPECT_EQ (statePresetName(), "Nowhere");
+    EXPECT_EQ (store().savePreset ("Nowhere"), Problem::folderNotWritable);
+    EXPECT_EQ (statePresetName(), "Before");
     EXPECT_EQ (PresetManager::defaultDirectory.loadFileAsString(), "in the folder's place");
     EXPECT_TRUE (store().getAllPresets().isEmpty());
+}
+
+TEST_F (PresetManagerTest, AFolderRemovedMeanwhileIsMadeAgainBySaving)
+{
+    ASSERT_TRUE (PresetManager::defaultDirectory.getParentDirectory().deleteRecursively());
+    EXPECT_EQ (store().savePreset ("Again"), PresetFile::Problem::none);
+    EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Again");
+    EXPECT_EQ (store().getCurrentPreset(), "Again");
+}
+
+TEST_F (PresetManagerTest, AFailedDeleteKeepsThePresetCurrentAndSaysWhy)
+{
+    savePresetWithInput ("Kept", 4.0f);
+
+    auto problem = PresetFile::Problem::none;
+    {
+        const ReadOnlyFolder readOnly (PresetManager::defaultDirectory);
+        ASSERT_TRUE (readOnly.isInForce()) << "the folder could not be made read-only";
+        problem = store().deletePreset ("Kept");
+    }
+
+    EXPECT_EQ (problem, PresetFile::Problem::folderNotWritable);
+    EXPECT_EQ (store().getCurrentPreset(), "Kept");
+    EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Kept");
 }
 
 TEST_F (PresetManagerTest, ALoadedPresetIsNamedAfterItsFileAndKeepsItsRootAsWritten)

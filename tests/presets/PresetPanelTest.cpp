@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/KalvorAudioProcessor.h"
+#include "presets/ChildProcessChecks.h"
 #include "presets/PresetPanel.h"
+#include "presets/ReadOnlyFolder.h"
 #include "presets/TestPresetFolder.h"
 
 // Presses the bar's buttons the way their click messages do, and hands it a file as the
@@ -23,6 +27,12 @@ struct PresetPanelTestAccess
     }
 
     static void chooseFile (PresetPanel& panel, const juce::File& chosen) { panel.saveUnderChosenFile (chosen); }
+
+    // What the bar tells the user, instead of showing it in a message box.
+    static void collectMessages (PresetPanel& panel, juce::StringArray& messages)
+    {
+        panel.tellUser = [&messages] (const juce::String& title, const juce::String& message) { messages.add (title + ": " + message); };
+    }
 
     static std::vector<std::pair<juce::String, juce::Rectangle<int>>> buttonsWithBounds (PresetPanel& panel)
     {
@@ -358,6 +368,72 @@ TEST_F (PresetPanelTest, DeleteRemovesOnlyTheCurrentPresetAndRefills)
         EXPECT_EQ (store().getCurrentPreset(), "");
         EXPECT_EQ (listColour(), normalColour);
     }
+}
+
+TEST_F (PresetPanelTest, AFailedSaveOrDeleteChangesNothingAndSaysWhy)
+{
+    savePresetWithInput ("Kept", 1.0f);
+    auto& bar = openPanel();
+    juce::StringArray messages;
+    PresetPanelTestAccess::collectMessages (bar, messages);
+
+    const auto folder = PresetManager::defaultDirectory.getFullPathName();
+    const auto tooLong = juce::String::repeatedString ("n", 249);
+
+    const struct
+    {
+        const char* cause;
+        std::function<void()> act;
+        juce::String message;
+    } cases[] = {
+        { "a read-only folder",
+          [&] {
+              const ReadOnlyFolder readOnly (PresetManager::defaultDirectory);
+              ASSERT_TRUE (readOnly.isInForce()) << "the folder could not be made read-only";
+              PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile ("New.preset"));
+          },
+          "Preset not saved: The preset \"New\" could not be saved: the preset folder " + folder + " is not writable." },
+        { "a name too long for a file name",
+          [&] { PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile (tooLong + ".preset")); },
+          "Preset not saved: The preset \"" + tooLong + "\" could not be saved: the name is too long for a file name; a shorter one will do." },
+        { "a full disk",
+          [&] {
+              const ChildProcessChecks::FileSizeLimit limited (100);
+              ASSERT_TRUE (limited.wasApplied());
+              PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile ("Kept.preset"));
+          },
+          "Preset not saved: The preset \"Kept\" could not be saved: the disk is full." },
+        { "a delete in a read-only folder",
+          [&] {
+              const ReadOnlyFolder readOnly (PresetManager::defaultDirectory);
+              ASSERT_TRUE (readOnly.isInForce()) << "the folder could not be made read-only";
+              PresetPanelTestAccess::press (bar, Action::remove);
+          },
+          "Preset not deleted: The preset \"Kept\" could not be deleted: the preset folder " + folder + " is not writable." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.cause);
+        messages.clear();
+        c.act();
+
+        EXPECT_EQ (messages, juce::StringArray (c.message));
+        EXPECT_EQ (store().getCurrentPreset(), "Kept");
+        EXPECT_EQ (listedNames (bar.presetList), "Kept");
+        EXPECT_EQ (selectedText (bar.presetList), "Kept");
+        EXPECT_FLOAT_EQ (input(), 1.0f);
+        store().loadPreset ("Kept");
+        EXPECT_FLOAT_EQ (input(), 1.0f) << "the preset's file changed";
+    }
+
+    // Saves and deletes that work, and a cancelled dialog, say nothing.
+    messages.clear();
+    PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile ("Other.preset"));
+    PresetPanelTestAccess::press (bar, Action::remove);
+    PresetPanelTestAccess::chooseFile (bar, juce::File());
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+    EXPECT_EQ (listedNames (bar.presetList), "Kept");
 }
 
 TEST_F (PresetPanelTest, SteppingShowsThePresetLoadedAndStepsOverOnesThatDoNotLoad)

@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "presets/PresetManager.h"
 
 // The tests empty the preset folder, so they only ever run against a throw-away home:
@@ -61,3 +63,26 @@ namespace TestPresetFolder
             removeEverythingAt (child);
     }
 }
+
+// A fixture whose tests start and end with an empty preset folder, refusing to run against
+// anything but a throw-away home.
+template <typename Base = ::testing::Test>
+class WithEmptyPresetFolder : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        const auto unsafe = TestPresetFolder::whyThisHomeIsUnsafe();
+        ASSERT_TRUE (unsafe.isEmpty()) << "refusing to touch the preset folder: " << unsafe;
+        TestPresetFolder::empty();
+    }
+
+    void TearDown() override
+    {
+        if (TestPresetFolder::whyThisHomeIsUnsafe().isEmpty())
+            TestPresetFolder::empty();
+
+        Base::TearDown();
+    }
+};
