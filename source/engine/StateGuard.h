@@ -19,15 +19,15 @@ public:
 
     // Makes a document read from a host's chunk or a preset file the state. One whose root
     // is not a state tree's (compared without regard to case) is refused, changing nothing.
-    // A parameter value that is not a finite number becomes that parameter's default;
-    // everything else goes to the framework as it is.
+    // Of any other, the state keeps only what the plug-in itself writes, so that whatever
+    // is accepted saves into a state that is accepted again; a parameter value that is not
+    // a finite number becomes that parameter's default.
     bool replaceState (const juce::XmlElement& document);
 
-    // Held around every other write of the live tree: the preset name.
+    // Held around every other read and write of the live tree's root: the preset name.
     const juce::CriticalSection& getLock() const noexcept;
 
 private:
-    void giveNonFiniteValuesTheirDefaults (juce::ValueTree& tree) const;
 
     juce::AudioProcessorValueTreeState& state;
 

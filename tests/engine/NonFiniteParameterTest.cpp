@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "engine/ProcessorFixture.h"
+#include "engine/ParameterIds.h"
 #include "engine/StateChunkBytes.h"
 #include "presets/TestPresetFolder.h"
 #include "support/SignalMeasure.h"
@@ -11,10 +12,6 @@
 // clamps, the nearer end of the range): the effect keeps sounding, and saves numbers only.
 namespace
 {
-const char* const allIds[] = { "INPUT", "OUTPUT", "EQ", "TILT", "FILTER", "EQBYPASS", "COMP", "COMPDW", "SCCOMP",
-                               "COMPBYPASS", "TRIODE", "PENTODE", "TAPE", "DISTORBYPASS", "BLEND", "PARALLEL",
-                               "FLIP", "BYPASS" };
-
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr auto infinity = std::numeric_limits<float>::infinity();
 
@@ -23,7 +20,7 @@ juce::String stateWithEveryValue (const juce::String& value)
 {
     juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS presetName=\"Odd\" version=\"1.0.1\">\r\n";
 
-    for (auto* id : allIds)
+    for (auto* id : parameter_ids::all)
         text << "  <PARAM id=\"" << id << "\" value=\"" << value << "\"/>\r\n";
 
     return text + "</PARAMETERS>\r\n";
@@ -35,27 +32,14 @@ float defaultOf (juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
-class NonFiniteParameter : public ProcessorFixture
+class NonFiniteParameter : public WithEmptyPresetFolder<ProcessorFixture>
 {
 protected:
-    void SetUp() override
-    {
-        const auto unsafe = TestPresetFolder::whyThisHomeIsUnsafe();
-        ASSERT_TRUE (unsafe.isEmpty()) << "refusing to touch the preset folder: " << unsafe;
-        TestPresetFolder::empty();
-    }
-
-    void TearDown() override
-    {
-        if (TestPresetFolder::whyThisHomeIsUnsafe().isEmpty())
-            TestPresetFolder::empty();
-    }
-
     // Every parameter finite and in its range (at its default, when asked), as the engine
     // and as the host read it; every value of a saved state a number.
     void expectFiniteValuesSavedAsNumbers (bool atDefaults)
     {
-        for (auto* id : allIds)
+        for (auto* id : parameter_ids::all)
         {
             auto& parameter = *processor.apvts.getParameter (id);
             const auto raw = processor.apvts.getRawParameterValue (id)->load();
@@ -144,7 +128,7 @@ TEST_F (NonFiniteParameter, FromAHostNotANumberTakesTheDefaultAndAnInfinityTheNe
         SCOPED_TRACE (c.name);
         processor.apvts.replaceState (KalvorAudioProcessor().apvts.copyState());
 
-        for (auto* id : allIds)
+        for (auto* id : parameter_ids::all)
         {
             auto& parameter = *processor.apvts.getParameter (id);
             parameter.setValueNotifyingHost (c.normalised);
@@ -176,7 +160,7 @@ TEST_F (NonFiniteParameter, TheAudioThreadReadsAValueThatIsNotANumberAsTheDefaul
         engine->prepareToPlay (48000.0, 256);
     }
 
-    for (auto* id : allIds)
+    for (auto* id : parameter_ids::all)
         processor.apvts.getRawParameterValue (id)->store (notANumber);
 
     auto poisoned = makeBlock (2, 256, 0.5f, 0.4f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "engine/ParameterIds.h"
 #include "engine/StateChunkBytes.h"
 
 namespace
@@ -39,10 +40,6 @@ constexpr double longestRestoreMs = 10000.0;
 #else
 constexpr double longestRestoreMs = 500.0;
 #endif
-
-const char* const allIds[] = { "INPUT", "OUTPUT", "EQ", "TILT", "FILTER", "EQBYPASS", "COMP", "COMPDW", "SCCOMP",
-                               "COMPBYPASS", "TRIODE", "PENTODE", "TAPE", "DISTORBYPASS", "BLEND", "PARALLEL",
-                               "FLIP", "BYPASS" };
 } // namespace
 
 TEST (StateChunk, LayoutIsMagicLengthOneLineXmlAndAZero)
@@ -77,7 +74,7 @@ TEST (StateChunk, NewInstanceHoldsEveryParameterAtItsDefault)
     EXPECT_EQ (xml->getAttributeValue (1), "1.0.1");
     EXPECT_EQ (xml->getNumChildElements(), 18);
 
-    for (auto* id : allIds)
+    for (auto* id : parameter_ids::all)
     {
         auto* param = xml->getChildByAttribute ("id", id);
         ASSERT_NE (param, nullptr) << id;
@@ -91,15 +88,15 @@ TEST (StateChunk, RoundTripRestoresEveryParameterAndThePresetName)
     KalvorAudioProcessor source;
     const float values[] = { -12.3f, 7.5f, -4.2f, 3.3f, 1.0f, 1.0f, 17.1f, 42.0f, 0.0f,
                              1.0f, 9.9f, 0.1f, 5.5f, 1.0f, 77.7f, 1.0f, 1.0f, 1.0f };
-    for (size_t i = 0; i < std::size (allIds); ++i)
-        setParameter (source, allIds[i], values[i]);
+    for (size_t i = 0; i < std::size (parameter_ids::all); ++i)
+        setParameter (source, parameter_ids::all[i], values[i]);
     source.apvts.state.setProperty ("presetName", "Warm Bus", nullptr);
 
     KalvorAudioProcessor restored;
     const auto chunk = chunkOf (source);
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    for (auto* id : allIds)
+    for (auto* id : parameter_ids::all)
         EXPECT_FLOAT_EQ (valueOf (restored, id), valueOf (source, id)) << id;
     EXPECT_EQ (restored.apvts.state.getProperty ("presetName").toString(), "Warm Bus");
     EXPECT_EQ (restored.presetManager->getCurrentPreset(), "Warm Bus");

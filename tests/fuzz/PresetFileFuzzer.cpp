@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the preset store as a preset file. Whatever the file holds,
-// loading it must neither crash nor hang, must leave every parameter a finite value, and
-// the processor must stay usable.
+// loading it must neither crash nor hang, must leave every parameter a finite value, must
+// leave a state that saves into one a fresh instance restores alike, and the processor
+// must stay usable.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.presetManager->loadPreset ("fuzzed");
     processor.presetManager->loadNextPreset();
     trapUnlessEveryParameterIsFinite (processor);
+    trapUnlessTheSavedStateReloadsAlike (processor);
 
     juce::AudioBuffer<float> buffer (2, 32);
     buffer.clear();

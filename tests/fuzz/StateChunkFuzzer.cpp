@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the host state entry. Whatever the bytes, the processor must
-// neither crash nor hang, must leave every parameter a finite value, and must afterwards
-// still process audio and save its state.
+// neither crash nor hang, must leave every parameter a finite value, must save a state that
+// a fresh instance restores alike, and must afterwards still process audio.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     processor.setStateInformation (data, (int) size);
     trapUnlessEveryParameterIsFinite (processor);
+    trapUnlessTheSavedStateReloadsAlike (processor);
 
     juce::AudioBuffer<float> buffer (2, 64);
     for (int i = 0; i < 64; ++i)
