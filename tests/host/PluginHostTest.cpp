@@ -52,6 +52,32 @@ juce::AudioBuffer<float> testBlock (int channels, int samples)
             buffer.setSample (channel, i, 0.3f * std::sin (0.05f * (float) i * (float) (channel + 1)));
     return buffer;
 }
+
+// A project the host hands over as it stored it: the plug-in's own chunk inside the
+// framework's host-side envelope, here around a hand-made state text.
+juce::MemoryBlock hostStateAround (juce::AudioPluginInstance& plugin, const juce::String& stateText)
+{
+    juce::MemoryBlock saved;
+    plugin.getStateInformation (saved);
+    auto envelope = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+
+    juce::MemoryOutputStream chunk;
+    chunk.write ("VC2!", 4);
+    chunk.writeInt ((int) stateText.getNumBytesAsUTF8());
+    chunk << stateText;
+    chunk.writeByte (0);
+
+    auto* component = envelope != nullptr ? envelope->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+
+    component->deleteAllTextElements();
+    component->addTextElement (chunk.getMemoryBlock().toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*envelope, result);
+    return result;
+}
 } // namespace
 
 TEST (Host, BundleLoadsAndReportsItsIdentity)
@@ -199,4 +225,42 @@ TEST (Host, StateSavedByTheHostRestoresIntoAnotherInstance)
 
     for (const auto* name : { "Input", "Flip 1-2", "Parallel Blend", "Output", "Side Chain Compressor" })
         EXPECT_NEAR (findParameter (*second, name)->getValue(), findParameter (*first, name)->getValue(), 1e-6) << name;
+}
+
+// Whatever the plug-in accepts, the project the host saves next opens again with the same settings.
+TEST (Host, AnAcceptedProjectSavesIntoOneThatOpensAgainAlike)
+{
+    const auto repeated = [] (const char* text, int count) { return juce::String::repeatedString (juce::String::fromUTF8 (text), count); };
+    const juce::String inputAtPlus7 = "<PARAM id=\"INPUT\" value=\"7\"/>";
+
+    const struct
+    {
+        const char* name;
+        juce::String state;
+    } cases[] = {
+        { "an attribute of 60 000 newlines", "<PARAMETERS presetName=\"Mine\" notes=\"" + repeated ("\n", 60000) + "\">" + inputAtPlus7 + "</PARAMETERS>" },
+        { "a name of 50 000 accented letters", "<PARAMETERS presetName=\"" + repeated ("\xc3\xa9", 50000) + "\">" + inputAtPlus7 + "</PARAMETERS>" },
+        { "4090 unknown elements", "<PARAMETERS presetName=\"Mine\">" + inputAtPlus7 + repeated ("<x/>", 4090) + "</PARAMETERS>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto loaded = loadKalvor();
+        ASSERT_NE (loaded, nullptr);
+        const auto handMade = hostStateAround (*loaded, c.state);
+        ASSERT_FALSE (handMade.isEmpty());
+        loaded->setStateInformation (handMade.getData(), (int) handMade.getSize());
+        ASSERT_NEAR (findParameter (*loaded, "Input")->getValue(), 22.0f / 30.0f, 1e-6) << "not accepted";
+
+        juce::MemoryBlock project;
+        loaded->getStateInformation (project);
+        auto reopened = loadKalvor();
+        ASSERT_NE (reopened, nullptr);
+        reopened->setStateInformation (project.getData(), (int) project.getSize());
+
+        for (auto* parameter : loaded->getParameters())
+            EXPECT_NEAR (findParameter (*reopened, parameter->getName (100))->getValue(), parameter->getValue(), 1e-6)
+                << parameter->getName (100) << ", project of " << project.getSize() << " bytes";
+    }
 }
