@@ -49,9 +49,19 @@ else()
     target_compile_options(Kalvor PUBLIC -ffp-contract=off)
 endif()
 
-# JUCE's recommended warnings apply to our own sources, not to the JUCE modules compiled alongside.
+# The warnings our own code is held to, here and in the tests, fuzzers and benchmarks:
+# JUCE's recommended ones, and -Wfloat-equal, which JUCE 8 recommends but JUCE 7 does not,
+# so that a build on either version is free of warnings. A comparison meant to be exact
+# says so through exactlyEqual (dsp/ExactlyEqual.h).
+add_library(KalvorWarnings INTERFACE)
+target_link_libraries(KalvorWarnings INTERFACE juce::juce_recommended_warning_flags)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    target_compile_options(KalvorWarnings INTERFACE -Wfloat-equal)
+endif()
+
+# They apply to our own sources, not to the JUCE modules compiled alongside.
 set_source_files_properties(${kalvor_sources} PROPERTIES
-    COMPILE_OPTIONS "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>;$<TARGET_PROPERTY:KalvorWarnings,INTERFACE_COMPILE_OPTIONS>")
 target_include_directories(Kalvor PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
 # The editor's pictures, compiled into the namespace BinaryData.
