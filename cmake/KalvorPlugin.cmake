@@ -11,6 +11,9 @@ endif()
 juce_add_plugin(Kalvor
     PRODUCT_NAME "Kalvor"
     COMPANY_NAME "Nerith Audio"
+    # Given, since the default (com.<company name>.Kalvor) would hold the space in the company's
+    # name, which no macOS bundle identifier may.
+    BUNDLE_ID com.NerithAudio.Kalvor
     COMPANY_WEBSITE "https://nerith-audio.example"
     COMPANY_EMAIL "support@nerith-audio.example"
     DESCRIPTION "Kalvor"
