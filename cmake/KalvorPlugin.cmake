@@ -8,6 +8,23 @@ if(KALVOR_AAX_SDK_PATH AND (WIN32 OR APPLE))
     list(APPEND kalvor_formats AAX)
 endif()
 
+# JUCE 7 knows the AAX categories only as ePlugInCategory_EQ and so on; JUCE 8 knows them only
+# as AAX_ePlugInCategory_EQ and drops the old spelling with a warning. find_package gives the
+# version here, a JUCE checkout added as a subdirectory only in its own directory's scope.
+set(kalvor_juce_version "${JUCE_VERSION}")
+if(KALVOR_JUCE_DIR)
+    get_directory_property(kalvor_juce_version DIRECTORY "${KALVOR_JUCE_DIR}" DEFINITION JUCE_VERSION)
+endif()
+if(NOT kalvor_juce_version)
+    message(FATAL_ERROR "Cannot tell which version of JUCE is in use")
+endif()
+set(kalvor_aax_categories EQ Dynamics Harmonic)
+if(kalvor_juce_version VERSION_LESS 8)
+    list(TRANSFORM kalvor_aax_categories PREPEND ePlugInCategory_)
+else()
+    list(TRANSFORM kalvor_aax_categories PREPEND AAX_ePlugInCategory_)
+endif()
+
 juce_add_plugin(Kalvor
     PRODUCT_NAME "Kalvor"
     COMPANY_NAME "Nerith Audio"
@@ -29,7 +46,7 @@ juce_add_plugin(Kalvor
     COPY_PLUGIN_AFTER_BUILD FALSE
     VST3_CATEGORIES Fx Distortion Dynamics EQ Mastering
     AAX_IDENTIFIER com.NerithAudio.Kalvor
-    AAX_CATEGORY ePlugInCategory_EQ ePlugInCategory_Dynamics ePlugInCategory_Harmonic)
+    AAX_CATEGORY ${kalvor_aax_categories})
 
 file(GLOB_RECURSE kalvor_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp"
