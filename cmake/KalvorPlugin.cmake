@@ -8,9 +8,29 @@ if(KALVOR_AAX_SDK_PATH AND (WIN32 OR APPLE))
     list(APPEND kalvor_formats AAX)
 endif()
 
+# JUCE 7 knows the AAX categories only as ePlugInCategory_EQ and so on; JUCE 8 knows them only
+# as AAX_ePlugInCategory_EQ and drops the old spelling with a warning. find_package gives the
+# version here, a JUCE checkout added as a subdirectory only in its own directory's scope.
+set(kalvor_juce_version "${JUCE_VERSION}")
+if(KALVOR_JUCE_DIR)
+    get_directory_property(kalvor_juce_version DIRECTORY "${KALVOR_JUCE_DIR}" DEFINITION JUCE_VERSION)
+endif()
+if(NOT kalvor_juce_version)
+    message(FATAL_ERROR "Cannot tell which version of JUCE is in use")
+endif()
+set(kalvor_aax_categories EQ Dynamics Harmonic)
+if(kalvor_juce_version VERSION_LESS 8)
+    list(TRANSFORM kalvor_aax_categories PREPEND ePlugInCategory_)
+else()
+    list(TRANSFORM kalvor_aax_categories PREPEND AAX_ePlugInCategory_)
+endif()
+
 juce_add_plugin(Kalvor
     PRODUCT_NAME "Kalvor"
     COMPANY_NAME "Nerith Audio"
+    # Given, since the default (com.<company name>.Kalvor) would hold the space in the company's
+    # name, which no macOS bundle identifier may.
+    BUNDLE_ID com.NerithAudio.Kalvor
     COMPANY_WEBSITE "https://nerith-audio.example"
     COMPANY_EMAIL "support@nerith-audio.example"
     DESCRIPTION "Kalvor"
@@ -26,7 +46,7 @@ juce_add_plugin(Kalvor
     COPY_PLUGIN_AFTER_BUILD FALSE
     VST3_CATEGORIES Fx Distortion Dynamics EQ Mastering
     AAX_IDENTIFIER com.NerithAudio.Kalvor
-    AAX_CATEGORY ePlugInCategory_EQ ePlugInCategory_Dynamics ePlugInCategory_Harmonic)
+    AAX_CATEGORY ${kalvor_aax_categories})
 
 file(GLOB_RECURSE kalvor_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp"
@@ -49,9 +69,19 @@ else()
     target_compile_options(Kalvor PUBLIC -ffp-contract=off)
 endif()
 
-# JUCE's recommended warnings apply to our own sources, not to the JUCE modules compiled alongside.
+# The warnings our own code is held to, here and in the tests, fuzzers and benchmarks:
+# JUCE's recommended ones, and -Wfloat-equal, which JUCE 8 recommends but JUCE 7 does not,
+# so that a build on either version is free of warnings. A comparison meant to be exact
+# says so through exactlyEqual (dsp/ExactlyEqual.h).
+add_library(KalvorWarnings INTERFACE)
+target_link_libraries(KalvorWarnings INTERFACE juce::juce_recommended_warning_flags)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    target_compile_options(KalvorWarnings INTERFACE -Wfloat-equal)
+endif()
+
+# They apply to our own sources, not to the JUCE modules compiled alongside.
 set_source_files_properties(${kalvor_sources} PROPERTIES
-    COMPILE_OPTIONS "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>;$<TARGET_PROPERTY:KalvorWarnings,INTERFACE_COMPILE_OPTIONS>")
 target_include_directories(Kalvor PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
 # The editor's pictures, compiled into the namespace BinaryData.

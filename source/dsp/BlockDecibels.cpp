@@ -1,5 +1,7 @@
 #include "dsp/BlockDecibels.h"
 
+#include "dsp/ExactlyEqual.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -135,7 +137,7 @@ void BlockDecibels::decibelsToGains (float* values, int numValues, float offsetD
     {
         // Undo the floor marking where it applied; the library gives 0 there anyway.
         for (int i = 0; i < numValues; ++i)
-            values[i] = values[i] == belowFloor ? 0.0f : std::pow (10.0f, values[i] * 0.05f);
+            values[i] = exactlyEqual (values[i], belowFloor) ? 0.0f : std::pow (10.0f, values[i] * 0.05f);
         return;
     }
 

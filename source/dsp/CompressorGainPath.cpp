@@ -1,6 +1,7 @@
 #include "dsp/CompressorGainPath.h"
 
 #include "dsp/BlockDecibels.h"
+#include "dsp/ExactlyEqual.h"
 
 #include <cmath>
 
@@ -37,7 +38,7 @@ void CompressorGainPath::applyDrive (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto targetGain = juce::Decibels::decibelsToGain (drive);
 
-    if (drive == previousDrive)
+    if (exactlyEqual (drive, previousDrive))
     {
         buffer.applyGain (targetGain);
         return;

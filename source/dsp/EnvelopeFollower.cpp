@@ -1,5 +1,7 @@
 #include "dsp/EnvelopeFollower.h"
 
+#include "dsp/ExactlyEqual.h"
+
 #include <cmath>
 
 void EnvelopeFollower::prepare (const juce::dsp::ProcessSpec& spec) noexcept
@@ -12,7 +14,7 @@ void EnvelopeFollower::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 
 void EnvelopeFollower::setFallTime (const double& seconds) noexcept
 {
-    if (seconds == fallTime)
+    if (exactlyEqual (seconds, fallTime))
         return;
 
     fallTime = seconds;
@@ -21,7 +23,7 @@ void EnvelopeFollower::setFallTime (const double& seconds) noexcept
 
 void EnvelopeFollower::setRiseTime (const double& seconds) noexcept
 {
-    if (seconds == riseTime)
+    if (exactlyEqual (seconds, riseTime))
         return;
 
     riseTime = seconds;

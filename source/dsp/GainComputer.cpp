@@ -1,6 +1,7 @@
 #include "dsp/GainComputer.h"
 
 #include "dsp/BlockDecibels.h"
+#include "dsp/ExactlyEqual.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ void GainComputer::setThreshold (float newThresholdDb) noexcept
 
 void GainComputer::setRatio (float newRatio) noexcept
 {
-    if (newRatio == ratio)
+    if (exactlyEqual (newRatio, ratio))
         return;
 
     ratio = newRatio;
@@ -29,7 +30,7 @@ void GainComputer::setRatio (float newRatio) noexcept
 
 void GainComputer::setKnee (float newKneeDb) noexcept
 {
-    if (newKneeDb == knee)
+    if (exactlyEqual (newKneeDb, knee))
         return;
 
     knee = newKneeDb;

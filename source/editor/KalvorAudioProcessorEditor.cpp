@@ -2,6 +2,7 @@
 
 #include <BinaryData.h>
 
+#include "dsp/ExactlyEqual.h"
 #include "engine/KalvorAudioProcessor.h"
 
 namespace
@@ -290,7 +291,7 @@ void KalvorAudioProcessorEditor::timerCallback()
     // Exact comparison on purpose: any new block of real audio changes the RMS, and a NaN
     // never equals anything, so it keeps the meters shown.
     const float rms = audioProcessor.lastInputRms.load (std::memory_order_relaxed);
-    const bool audioStopped = rms == lastInputRms;
+    const bool audioStopped = exactlyEqual (rms, lastInputRms);
 
     if (! audioStopped)
         lastInputRms = rms;

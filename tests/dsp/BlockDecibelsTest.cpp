@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/BlockDecibels.h"
+#include "dsp/ExactlyEqual.h"
 
 // The compressors' array conversions must give the framework's decibel conversions to
 // within float rounding. Their logarithm and power are the correctly rounded floats (as a
@@ -18,7 +19,7 @@ namespace
 {
 std::int64_t ulpsApart (float a, float b)
 {
-    if (a == b)
+    if (exactlyEqual (a, b))
         return 0;
 
     std::int32_t ia, ib;
@@ -38,7 +39,7 @@ struct Agreement
     void add (float ours, float library)
     {
         worst = std::max (worst, ulpsApart (ours, library));
-        differing += ours != library ? 1 : 0;
+        differing += exactlyEqual (ours, library) ? 0 : 1;
         ++total;
     }
 };
@@ -110,7 +111,7 @@ TEST (BlockDecibels, UnusualValuesGoThroughTheLibrary)
     EXPECT_EQ (levels[2], -100.0f);
     EXPECT_EQ (levels[3], -100.0f);
     EXPECT_EQ (levels[4], inf);
-    EXPECT_TRUE (std::isnan (levels[5]) || levels[5] == -100.0f) << "a NaN stays a NaN or is floored, as the framework does";
+    EXPECT_TRUE (std::isnan (levels[5]) || exactlyEqual (levels[5], -100.0f)) << "a NaN stays a NaN or is floored, as the framework does";
 
     float gains[] { -6.0f, -100.0f, -150.0f, 7000.0f, nan };
     BlockDecibels::decibelsToGains (gains, 5, 0.0f);

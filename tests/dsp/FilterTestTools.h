@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/ExactlyEqual.h"
 #include "dsp/FilterCoefficients.h"
 #include "support/SignalMeasure.h"
 
@@ -69,7 +70,7 @@ inline bool channelsEqual (const juce::AudioBuffer<float>& a, int channelA, cons
                            int channelB)
 {
     for (int i = 0; i < a.getNumSamples(); ++i)
-        if (a.getSample (channelA, i) != b.getSample (channelB, i))
+        if (! exactlyEqual (a.getSample (channelA, i), b.getSample (channelB, i)))
             return false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/ExactlyEqual.h"
 #include "dsp/LinkwitzRileyHighPass.h"
 
 // The side chain's high-pass must give exactly the framework's Linkwitz-Riley high-pass:
@@ -13,7 +14,7 @@ TEST (LinkwitzRileyHighPass, MatchesTheFrameworkFilterSampleForSample)
 
     for (const auto cutoff : { 0.0f, 75.0f, 3000.0f })
     {
-        SCOPED_TRACE (cutoff == 0.0f ? std::string ("default cut-off") : "cut-off " + std::to_string (cutoff));
+        SCOPED_TRACE (exactlyEqual (cutoff, 0.0f) ? std::string ("default cut-off") : "cut-off " + std::to_string (cutoff));
         LinkwitzRileyHighPass ours;
         juce::dsp::LinkwitzRileyFilter<float> theirs;
         ours.prepare (rate);

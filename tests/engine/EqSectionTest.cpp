@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/ExactlyEqual.h"
 #include "dsp/FilterTestTools.h"
 #include "engine/KalvorAudioProcessor.h"
 
@@ -276,7 +277,7 @@ TEST (EqSection, GainsAtBandCentres)
 
         for (const auto& band : bands)
         {
-            const auto gainDb = eq == 0.0f ? band.gainAtZero : band.gainAtPlusFive;
+            const auto gainDb = exactlyEqual (eq, 0.0f) ? band.gainAtZero : band.gainAtPlusFive;
             const auto expected = band.shelf ? gainDb / 2.0 : gainDb;
             const auto tolerance = band.shelf ? 0.1 * std::abs (gainDb) : 0.01;
             EXPECT_NEAR (magnitudeDb (EqSectionTestAccess::coefficientsOf (processor, band.name), band.frequency, rate),
@@ -350,7 +351,7 @@ TEST (EqSection, MonoOutputNeverDesignsTheRightBands)
     for (const auto* name : { "peakMidRight", "peakLowRight", "peakHighRight", "highShelfRight" })
     {
         const auto c = EqSectionTestAccess::coefficientsOf (processor, name);
-        EXPECT_TRUE (c.b0 == 0.0f && c.b1 == 0.0f && c.a1 == 0.0f) << name << " was designed";
+        EXPECT_TRUE (exactlyEqual (c.b0, 0.0f) && exactlyEqual (c.b1, 0.0f) && exactlyEqual (c.a1, 0.0f)) << name << " was designed";
     }
 }
 
@@ -368,7 +369,8 @@ TEST (EqSection, EqChangeReachesOnlyTheFirstBandHalfWay)
 
     const auto full = 5.0f, half = 2.5f;
     const auto exact = [] (const FilterCoefficients& a, const FilterCoefficients& e) {
-        return a.b0 == e.b0 && a.b1 == e.b1 && a.b2 == e.b2 && a.a1 == e.a1 && a.a2 == e.a2;
+        return exactlyEqual (a.b0, e.b0) && exactlyEqual (a.b1, e.b1) && exactlyEqual (a.b2, e.b2)
+            && exactlyEqual (a.a1, e.a1) && exactlyEqual (a.a2, e.a2);
     };
     const auto peakWith = [] (float frequency, float q, float gainDb) {
         MatchedPeakFilter filter { FilterChannels::left };

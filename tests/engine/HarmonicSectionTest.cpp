@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/ExactlyEqual.h"
 #include "engine/KalvorAudioProcessor.h"
 #include "support/SignalMeasure.h"
 
@@ -84,7 +85,7 @@ bool differs (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>&
 {
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
+            if (! exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
                 return true;
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/KalvorAudioProcessor.h"
 #include "FuzzChecks.h"
+#include "FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

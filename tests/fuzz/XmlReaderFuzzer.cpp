@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/UntrustedXml.h"
+#include "FuzzTarget.h"
 
 struct UntrustedXmlTestAccess
 {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -130,6 +134,66 @@ std::vector<juce::Colour> inputMeterPixels (const juce::Image& screen)
     return pixels;
 }
 
+bool meterWindowIsDark (const juce::Image& screen)
+{
+    const auto pixels = inputMeterPixels (screen);
+    return std::all_of (pixels.begin(), pixels.end(), [] (juce::Colour pixel) { return pixel.getBrightness() < 0.15f; });
+}
+
+bool meterWindowIsGreen (const juce::Image& screen)
+{
+    const auto pixels = inputMeterPixels (screen);
+    return std::all_of (pixels.begin(), pixels.end(), [] (juce::Colour pixel) {
+        return pixel.getGreen() > 90 && pixel.getGreen() > pixel.getBlue() + 50;
+    });
+}
+
+juce::String describeMeterWindow (const juce::Image& screen)
+{
+    juce::StringArray colours;
+    for (const auto& pixel : inputMeterPixels (screen))
+        colours.add (pixel.toDisplayString (false));
+    return colours.joinIntoString (" ");
+}
+
+// Until the plug-in has drawn into its window, the screen shows the host's window behind it:
+// black, or the plain light grey the embedding component paints. Both are all but absent
+// from the editor's own picture.
+bool showsThePlugInsPicture (const juce::Image& screen)
+{
+    if (! screen.isValid())
+        return false;
+
+    int unpainted = 0;
+    for (int y = 0; y < screen.getHeight(); ++y)
+        for (int x = 0; x < screen.getWidth(); ++x)
+        {
+            const auto pixel = screen.getPixelAt (x, y);
+            unpainted += pixel == juce::Colours::lightgrey || pixel == juce::Colours::black ? 1 : 0;
+        }
+
+    return unpainted < screen.getWidth() * screen.getHeight() / 100;
+}
+
+// Runs the host, one step at a time, until the screen shows the editor's picture and what
+// the test waits for, then returns that capture; after ten seconds it returns the last one.
+// How long the plug-in takes to map its window and paint it, or a change, depends on how
+// busy the machine is, so no fixed wait is long enough.
+juce::Image captureOnceShown (juce::Component& window, const std::function<void()>& step,
+                              const std::function<bool (const juce::Image&)>& shown)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    for (;;)
+    {
+        step();
+        auto screen = captureScreenOf (window);
+
+        if ((showsThePlugInsPicture (screen) && shown (screen)) || juce::Time::getMillisecondCounter() >= giveUpAt)
+            return screen;
+    }
+}
+
 
 } // namespace
 
@@ -149,36 +213,45 @@ TEST (HostEditor, OpensAtItsSizeAndShowsTheMetersThroughTheFaceplateWhileAudioPl
         EXPECT_EQ (editor.getWidth(), 767);
         EXPECT_EQ (editor.getHeight(), 575);
 
+        const auto runTheLoop = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); };
+        const auto play = [&plugin] { playWhileTheWindowRuns (*plugin, 0.8f, 50); };
+
         // No audio yet: the level meters hide from the first tick on, leaving the dark slots.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
-        const auto silent = captureScreenOf (editor);
+        const auto silent = captureOnceShown (editor, runTheLoop, meterWindowIsDark);
         ASSERT_TRUE (silent.isValid());
         saveScreenshot (silent, "KalvorEditorSilent.png");
-        for (const auto& pixel : inputMeterPixels (silent))
-            EXPECT_LT (pixel.getBrightness(), 0.15f) << "silent meter window shows " << pixel.toDisplayString (false);
+        ASSERT_TRUE (showsThePlugInsPicture (silent)) << "the plug-in never drew its window: the host's own window shows";
+        EXPECT_TRUE (meterWindowIsDark (silent)) << "silent meter window shows " << describeMeterWindow (silent);
 
         playWhileTheWindowRuns (*plugin, 0.8f, 600);
-        const auto playing = captureScreenOf (editor);
+        const auto playing = captureOnceShown (editor, play, meterWindowIsGreen);
         saveScreenshot (playing, "KalvorEditor.png");
-        for (const auto& pixel : inputMeterPixels (playing))
-        {
-            EXPECT_GT (pixel.getGreen(), 90) << "playing meter window shows " << pixel.toDisplayString (false);
-            EXPECT_GT (pixel.getGreen(), pixel.getBlue() + 50) << "playing meter window shows " << pixel.toDisplayString (false);
-        }
+        EXPECT_TRUE (meterWindowIsGreen (playing)) << "playing meter window shows " << describeMeterWindow (playing);
 
         // The host bypasses the effect: the whole window dims, the bypass switch lies above the overlay.
         for (auto* parameter : plugin->getParameters())
             if (parameter->getName (100) == "BYPASS")
                 parameter->setValueNotifyingHost (1.0f);
 
-        playWhileTheWindowRuns (*plugin, 0.8f, 300);
-        const auto bypassed = captureScreenOf (editor);
-        saveScreenshot (bypassed, "KalvorEditorBypassed.png");
-
         const juce::Point<int> harmonicPanel (200, 470), bypassSwitch (591, 552);
-        EXPECT_LT (bypassed.getPixelAt (harmonicPanel.x, harmonicPanel.y).getBrightness(),
-                   0.6f * playing.getPixelAt (harmonicPanel.x, harmonicPanel.y).getBrightness());
-        EXPECT_GT (bypassed.getPixelAt (bypassSwitch.x, bypassSwitch.y).getRed(), 150) << "the switch is lit orange above the overlay";
+        const auto dimmed = [&playing, harmonicPanel] (const juce::Image& screen) {
+            return screen.getPixelAt (harmonicPanel.x, harmonicPanel.y).getBrightness()
+                 < 0.6f * playing.getPixelAt (harmonicPanel.x, harmonicPanel.y).getBrightness();
+        };
+        const auto switchLit = [bypassSwitch] (const juce::Image& screen) {
+            return screen.getPixelAt (bypassSwitch.x, bypassSwitch.y).getRed() > 150;
+        };
+
+        playWhileTheWindowRuns (*plugin, 0.8f, 300);
+        const auto bypassed = captureOnceShown (editor, play,
+                                                [&] (const juce::Image& screen) { return dimmed (screen) && switchLit (screen); });
+        saveScreenshot (bypassed, "KalvorEditorBypassed.png");
+        EXPECT_TRUE (dimmed (bypassed)) << "the harmonic panel shows "
+                                        << bypassed.getPixelAt (harmonicPanel.x, harmonicPanel.y).toDisplayString (false)
+                                        << " bypassed and "
+                                        << playing.getPixelAt (harmonicPanel.x, harmonicPanel.y).toDisplayString (false)
+                                        << " before";
+        EXPECT_TRUE (switchLit (bypassed)) << "the switch is lit orange above the overlay";
     }
 
     plugin->releaseResources();

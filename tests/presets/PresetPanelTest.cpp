@@ -7,6 +7,7 @@
 #include "presets/PresetPanel.h"
 #include "presets/ReadOnlyFolder.h"
 #include "presets/TestPresetFolder.h"
+#include "support/Display.h"
 
 // Presses the bar's buttons the way their click messages do, and hands it a file as the
 // save dialog would, without opening a dialog.
@@ -482,6 +483,7 @@ TEST_F (PresetPanelTest, APickThatDoesNotLoadLeavesTheListShowingThePresetInEffe
 
 TEST_F (PresetPanelTest, TheSaveDialogListsThePresetsANameWouldReplace)
 {
+    KALVOR_SKIP_WITHOUT_DISPLAY();
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "a dialog of the desktop's own opens here instead of the framework's file browser";
 
