@@ -76,7 +76,14 @@ endif()
 add_library(KalvorWarnings INTERFACE)
 target_link_libraries(KalvorWarnings INTERFACE juce::juce_recommended_warning_flags)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-    target_compile_options(KalvorWarnings INTERFACE -Wfloat-equal)
+    # JUCE 7's own headers compare numbers exactly in many places. They are the framework's,
+    # not ours, so our sources read them as system headers, where warnings stay quiet.
+    if(KALVOR_JUCE_DIR)
+        set(kalvor_juce_modules_dir "${KALVOR_JUCE_DIR}/modules")
+    else()
+        set(kalvor_juce_modules_dir "${JUCE_MODULES_DIR}")
+    endif()
+    target_compile_options(KalvorWarnings INTERFACE -Wfloat-equal "-isystem${kalvor_juce_modules_dir}")
 endif()
 
 # They apply to our own sources, not to the JUCE modules compiled alongside.
