@@ -157,8 +157,13 @@ void PresetPanel::tellAboutFailure (const juce::String& action, const juce::Stri
     if (problem == PresetFile::Problem::none)
         return;
 
+    // A name too long to fit the box is shown by its beginning, which tells it apart well enough.
+    constexpr int longestShownName = 60;
+    const auto shownName = presetName.length() <= longestShownName ? presetName
+                                                                   : presetName.substring (0, longestShownName - 3) + "...";
+
     tellUser ("Preset not " + action,
-              "The preset \"" + presetName + "\" could not be " + action + ": " + reasonFor (problem, action) + ".");
+              "The preset \"" + shownName + "\" could not be " + action + ": " + reasonFor (problem, action) + ".");
 }
 
 juce::String PresetPanel::reasonFor (PresetFile::Problem problem, const juce::String& action)

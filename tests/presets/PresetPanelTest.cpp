@@ -396,7 +396,7 @@ TEST_F (PresetPanelTest, AFailedSaveOrDeleteChangesNothingAndSaysWhy)
           "Preset not saved: The preset \"New\" could not be saved: the preset folder " + folder + " is not writable." },
         { "a name too long for a file name",
           [&] { PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile (tooLong + ".preset")); },
-          "Preset not saved: The preset \"" + tooLong + "\" could not be saved: the name is too long for a file name; a shorter one will do." },
+          "Preset not saved: The preset \"" + tooLong.substring (0, 57) + "...\" could not be saved: the name is too long for a file name; a shorter one will do." },
         { "a full disk",
           [&] {
               const ChildProcessChecks::FileSizeLimit limited (100);
@@ -508,4 +508,29 @@ TEST_F (PresetPanelTest, TheSaveDialogListsThePresetsANameWouldReplace)
         shown.add (contents.getFile (i).getFileName());
 
     EXPECT_EQ (shown.joinIntoString ("|"), "Existing.preset");
+}
+
+TEST_F (PresetPanelTest, AFailedSaveShowsAMessageBoxThatDoesNotHoldTheHost)
+{
+    KALVOR_SKIP_WITHOUT_DISPLAY();
+
+    auto& bar = openPanel();
+    const auto tooLong = juce::String::repeatedString ("n", 249);
+    PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile (tooLong + ".preset"));
+
+    // The save has returned; the box is up, waiting for the user while the host goes on.
+    juce::AlertWindow* box = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            box = window;
+
+    ASSERT_NE (box, nullptr) << "no message box opened";
+    EXPECT_EQ (box->getName(), "Preset not saved");
+    EXPECT_TRUE (box->isCurrentlyModal());
+
+    // Closed as a click on its button would close it, without waiting for the message loop.
+    box->exitModalState (0);
+    delete box;
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
