@@ -772,6 +772,14 @@ TEST_F (PresetManagerTest, ASaveKilledMidwayLeavesNothingThatIsListed)
     ASSERT_EQ (entriesInFolder(), 2) << "the save left no file of its own: the case was not provoked";
     EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Good");
     EXPECT_EQ (textOf (folderFile ("Good.preset")), good);
+    EXPECT_EQ (entriesInFolder(), 2) << "a save as recent as this one may still be running elsewhere";
+
+    // What it left goes once it is old enough that no save can still be writing it.
+    for (const auto& left : PresetManager::defaultDirectory.findChildFiles (juce::File::findFiles, false, "*.tmp"))
+        ASSERT_TRUE (left.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2.0)));
+
+    EXPECT_EQ (store().getAllPresets().joinIntoString ("|"), "Good");
+    EXPECT_EQ (entriesInFolder(), 1);
 }
 
 TEST_F (PresetManagerTest, EntriesThatAreNoRegularFilesAreNotListedReadOrDeleted)
