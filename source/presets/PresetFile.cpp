@@ -213,6 +213,7 @@ PresetFile::Problem removeEntry (const juce::File& file)
 } // namespace
 
 const juce::String PresetFile::temporaryPrefix { ".saving-" };
+const juce::String PresetFile::temporarySuffix { ".tmp" };
 const juce::RelativeTime PresetFile::temporaryFilesGoStaleAfter { juce::RelativeTime::hours (1.0) };
 
 bool PresetFile::isRegularFile (const juce::File& file)
@@ -249,7 +250,7 @@ void PresetFile::removeStaleTemporaryFiles (const juce::File& folder)
 {
     const auto staleBefore = juce::Time::getCurrentTime() - temporaryFilesGoStaleAfter;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, temporaryPrefix + "*.tmp"))
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, temporaryPrefix + "*" + temporarySuffix))
         if (isRegularEntry (file) && file.getLastModificationTime() < staleBefore)
             (void) removeEntry (file);
 }
@@ -258,5 +259,5 @@ juce::File PresetFile::temporaryFileBeside (const juce::File& target)
 {
     // Beside the target, so that the move is a rename on one file system; hidden, and ending
     // in ".tmp", so that no folder listing takes it for a preset.
-    return target.getParentDirectory().getNonexistentChildFile (temporaryPrefix + juce::Uuid().toString(), ".tmp", false);
+    return target.getParentDirectory().getNonexistentChildFile (temporaryPrefix + juce::Uuid().toString(), temporarySuffix, false);
 }

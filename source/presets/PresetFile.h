@@ -22,9 +22,10 @@ public:
         other
     };
 
-    // Names starting so and ending in ".tmp" are the temporary files of saves; one older
-    // than this is what a save killed midway left behind.
+    // Names starting and ending so are the temporary files of saves; one older than this is
+    // what a save killed midway left behind.
     static const juce::String temporaryPrefix;
+    static const juce::String temporarySuffix;
     static const juce::RelativeTime temporaryFilesGoStaleAfter;
 
     // The store writes presets of about one kilobyte; nothing larger than the XML reader

@@ -3,25 +3,13 @@
 #include "engine/CanonicalState.h"
 #include "engine/KalvorAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "engine/SavedStateReload.h"
 #include "engine/StateChunkBytes.h"
 #include "presets/TestPresetFolder.h"
 
 namespace
 {
-juce::MemoryBlock chunkOf (KalvorAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-std::vector<float> valuesOf (KalvorAudioProcessor& processor)
-{
-    std::vector<float> values;
-    for (auto* id : parameter_ids::all)
-        values.push_back (processor.apvts.getRawParameterValue (id)->load());
-    return values;
-}
+using saved_state::chunkOf;
 
 juce::File presetFile (const juce::String& name)
 {
@@ -70,30 +58,7 @@ std::vector<AcceptedCase> acceptedCases()
 }
 } // namespace
 
-class CanonicalStateTest : public WithEmptyPresetFolder<>
-{
-protected:
-    // What a user does next with whatever was accepted: the host saves the project and a
-    // fresh instance opens it; the user saves it as a preset and a fresh instance loads that.
-    static void expectSavedFormsReloadAlike (KalvorAudioProcessor& loaded)
-    {
-        const auto values = valuesOf (loaded);
-        const auto name = loaded.presetManager->getCurrentPreset();
-
-        const auto chunk = chunkOf (loaded);
-        KalvorAudioProcessor reopened;
-        reopened.apvts.state.setProperty ("presetName", "not restored", nullptr);
-        reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (valuesOf (reopened), values) << "the project, " << chunk.getSize() << " bytes";
-        EXPECT_EQ (reopened.presetManager->getCurrentPreset(), name) << "the project";
-
-        ASSERT_EQ (loaded.presetManager->savePreset ("Resaved"), PresetFile::Problem::none);
-        KalvorAudioProcessor fromPreset;
-        fromPreset.presetManager->loadPreset ("Resaved");
-        EXPECT_EQ (valuesOf (fromPreset), values) << "the preset, " << presetFile ("Resaved").getSize() << " bytes";
-        EXPECT_EQ (fromPreset.presetManager->getCurrentPreset(), "Resaved") << "the preset";
-    }
-};
+using CanonicalStateTest = WithEmptyPresetFolder<>;
 
 TEST_F (CanonicalStateTest, WhateverIsAcceptedSavesIntoAStateThatReloadsAlike)
 {
@@ -108,7 +73,7 @@ TEST_F (CanonicalStateTest, WhateverIsAcceptedSavesIntoAStateThatReloadsAlike)
             const auto chunk = state_chunk::withText (c.text);
             loaded.setStateInformation (chunk.getData(), (int) chunk.getSize());
             ASSERT_FLOAT_EQ (loaded.apvts.getRawParameterValue ("INPUT")->load(), 7.0f) << "not accepted";
-            expectSavedFormsReloadAlike (loaded);
+            EXPECT_EQ (saved_state::whatDiffersOnceReopened (loaded, "Resaved"), "");
         }
         {
             SCOPED_TRACE ("from a preset file");
@@ -117,7 +82,7 @@ TEST_F (CanonicalStateTest, WhateverIsAcceptedSavesIntoAStateThatReloadsAlike)
             loaded.presetManager->loadPreset ("Loaded");
             ASSERT_FLOAT_EQ (loaded.apvts.getRawParameterValue ("INPUT")->load(), 7.0f) << "not accepted";
             EXPECT_EQ (loaded.presetManager->getCurrentPreset(), "Loaded");
-            expectSavedFormsReloadAlike (loaded);
+            EXPECT_EQ (saved_state::whatDiffersOnceReopened (loaded, "Resaved"), "");
         }
     }
 }

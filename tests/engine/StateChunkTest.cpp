@@ -5,17 +5,12 @@
 
 #include "engine/KalvorAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "engine/SavedStateReload.h"
 #include "engine/StateChunkBytes.h"
 
 namespace
 {
-juce::MemoryBlock chunkOf (KalvorAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
+using saved_state::chunkOf;
 
 void setParameter (KalvorAudioProcessor& processor, const char* id, float value)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cmath>
-#include <vector>
 
+#include "../engine/SavedStateReload.h"
 #include "engine/KalvorAudioProcessor.h"
 
 // Whatever a state or a preset held, every parameter holds a finite value in its range,
@@ -25,37 +25,6 @@ inline void trapUnlessEveryParameterIsFinite (KalvorAudioProcessor& processor)
 // current name, and a preset saved from it loads in a fresh instance with the same values.
 inline void trapUnlessTheSavedStateReloadsAlike (KalvorAudioProcessor& processor)
 {
-    const auto valuesOf = [] (KalvorAudioProcessor& instance) {
-        std::vector<float> values;
-        for (auto* parameter : instance.getParameters())
-            values.push_back (instance.apvts.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter&> (*parameter).paramID)->load());
-        return values;
-    };
-    const auto differ = [] (const std::vector<float>& a, const std::vector<float>& b) {
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] < b[i] || b[i] < a[i])
-                return true;
-        return a.size() != b.size();
-    };
-
-    const auto values = valuesOf (processor);
-    const auto name = processor.presetManager->getCurrentPreset();
-
-    juce::MemoryBlock project;
-    processor.getStateInformation (project);
-    KalvorAudioProcessor reopened;
-    reopened.apvts.state.setProperty ("presetName", "not restored", nullptr);
-    reopened.setStateInformation (project.getData(), (int) project.getSize());
-
-    if (differ (valuesOf (reopened), values) || reopened.presetManager->getCurrentPreset() != name)
-        __builtin_trap();
-
-    if (processor.presetManager->savePreset ("resaved") != PresetFile::Problem::none)
-        __builtin_trap();
-
-    KalvorAudioProcessor fromPreset;
-    fromPreset.presetManager->loadPreset ("resaved");
-
-    if (differ (valuesOf (fromPreset), values) || fromPreset.presetManager->getCurrentPreset() != "resaved")
+    if (saved_state::whatDiffersOnceReopened (processor, "resaved").isNotEmpty())
         __builtin_trap();
 }
