@@ -2,6 +2,7 @@
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
+ #include <optional>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -172,16 +173,66 @@ PresetFile::Problem writeAll (int descriptor, const juce::MemoryBlock& bytes)
     return PresetFile::Problem::none;
 }
 
+// The permission bits of the preset a save replaces, so that a re-saved preset stays as
+// private, or as shared, as its owner made it; none for a new one.
+std::optional<mode_t> permissionsOf (const juce::File& target)
+{
+    struct stat info {};
+
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    return info.st_mode & 0777;
+}
+
+// What a file system that keeps nothing in a cache of its own answers a sync with.
+bool meansNoSyncToDo (int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == ENOSYS
+          #if EOPNOTSUPP != ENOTSUP
+           || error == EOPNOTSUPP
+          #endif
+        ;
+}
+
+// Waits until what was written to the descriptor is on the disk. On macOS a plain fsync
+// leaves it in the drive's own cache, which a power cut loses, so the full sync comes
+// first; file systems that cannot do it get the plain one.
+bool syncToDisk (int descriptor)
+{
+   #if JUCE_MAC
+    if (::fcntl (descriptor, F_FULLFSYNC) == 0)
+        return true;
+   #endif
+
+    while (::fsync (descriptor) != 0)
+    {
+        if (errno == EINTR)
+            continue;
+
+        return meansNoSyncToDo (errno);
+    }
+
+    return true;
+}
+
 // Written with the system's calls, not the framework's stream: only they tell why a write
-// failed, and a write cut short by a full disk or a size limit shows as one.
-PresetFile::Problem writeWhole (const juce::File& file, const juce::MemoryBlock& bytes)
+// or its sync failed, and a write cut short by a full disk or a size limit shows as one.
+PresetFile::Problem writeWhole (const juce::File& file, const juce::MemoryBlock& bytes, std::optional<mode_t> permissions)
 {
     const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
     if (descriptor < 0)
         return problemOf (errno);
 
+    // Best kept, not required: a file system without permission bits refuses to change them.
+    if (permissions.has_value())
+        (void) ::fchmod (descriptor, *permissions);
+
     auto problem = writeAll (descriptor, bytes);
+
+    if (problem == PresetFile::Problem::none && ! syncToDisk (descriptor))
+        problem = problemOf (errno);
 
     if (::close (descriptor) != 0 && problem == PresetFile::Problem::none)
         problem = problemOf (errno);
@@ -189,17 +240,34 @@ PresetFile::Problem writeWhole (const juce::File& file, const juce::MemoryBlock&
     return problem;
 }
 
+// Makes the rename itself last through a crash. Once the rename is done the folder holds
+// the whole preset, old or new, under its name, so a failure here fails no save.
+void syncFolderOf (const juce::File& file)
+{
+    const auto descriptor = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (descriptor >= 0)
+    {
+        (void) syncToDisk (descriptor);
+        ::close (descriptor);
+    }
+}
+
 PresetFile::Problem replaceThroughTemporary (const juce::File& target, const juce::File& temporaryFile,
                                              const juce::MemoryBlock& bytes)
 {
-    auto problem = writeWhole (temporaryFile, bytes);
+    // The temporary file is on the disk, synced, before it takes the target's name: a crash
+    // right after the rename must not leave an empty preset in place of both the old and the new.
+    auto problem = writeWhole (temporaryFile, bytes, permissionsOf (target));
 
     // A rename replaces the target in one step: it holds either the old preset or the new one.
     if (problem == PresetFile::Problem::none
         && ::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         problem = problemOf (errno);
 
-    if (problem != PresetFile::Problem::none)
+    if (problem == PresetFile::Problem::none)
+        syncFolderOf (target);
+    else
         (void) ::unlink (temporaryFile.getFullPathName().toRawUTF8());
 
     return problem;

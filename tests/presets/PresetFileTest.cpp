@@ -177,6 +177,43 @@ TEST_F (PresetFileTest, ReplacesTheTargetByExactlyTheBytesOrNotAtAllAndSaysWhy)
     EXPECT_EQ (entriesInFolder(), "Target.preset") << "a temporary file was left";
 }
 
+TEST_F (PresetFileTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes)
+{
+    const auto target = entry ("Target.preset");
+    const auto bytes = bytesOf (300);
+    const auto permissionsOf = [] (const juce::File& file) {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 0777) : -1;
+    };
+
+    // A preset its owner keeps private stays private, a shared one shared.
+    const auto octal = [] (mode_t mode) { return "0" + juce::String (std::to_string ((mode >> 6) & 7) + std::to_string ((mode >> 3) & 7) + std::to_string (mode & 7)); };
+
+    for (const mode_t kept : { 0600u, 0640u, 0664u, 0644u, 0444u })
+    {
+        SCOPED_TRACE ("a file of mode " + octal (kept));
+        ASSERT_TRUE (target.replaceWithData (bytes.getData(), 10));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), kept), 0);
+
+        EXPECT_EQ (PresetFile::replace (target, bytes), PresetFile::Problem::none);
+        EXPECT_EQ (contentOf (target), bytes.toString());
+        EXPECT_EQ (permissionsOf (target), static_cast<int> (kept));
+    }
+
+    // A new file is made as any file is, the user's mask applied.
+    for (const mode_t mask : { 022u, 077u, 002u })
+    {
+        SCOPED_TRACE ("a new file under the mask " + octal (mask));
+        ASSERT_TRUE (target.deleteFile());
+        const auto previousMask = ::umask (mask);
+        const auto problem = PresetFile::replace (target, bytes);
+        ::umask (previousMask);
+
+        EXPECT_EQ (problem, PresetFile::Problem::none);
+        EXPECT_EQ (permissionsOf (target), static_cast<int> (0644u & ~mask));
+    }
+}
+
 TEST_F (PresetFileTest, RemovesOnlyTheTemporaryFilesOfSavesThatEndedLongAgo)
 {
     const auto now = juce::Time::getCurrentTime();
