@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/StateProperties.h"
+
 namespace
 {
 // Built on first use, not at load: the identifiers come from the framework's string pool.
-const juce::Identifier& presetNameProperty() { static const juce::Identifier id { "presetName" }; return id; }
-const juce::Identifier& versionProperty() { static const juce::Identifier id { "version" }; return id; }
 const juce::Identifier& parameterNode() { static const juce::Identifier id { "PARAM" }; return id; }
 const juce::Identifier& idProperty() { static const juce::Identifier id { "id" }; return id; }
 const juce::Identifier& valueProperty() { static const juce::Identifier id { "value" }; return id; }
@@ -31,7 +31,7 @@ juce::ValueTree CanonicalState::fromDocument (const juce::XmlElement& document,
     {
         const auto name = read.getPropertyName (i);
 
-        if (name == presetNameProperty() || name == versionProperty())
+        if (name == StateProperties::presetName() || name == StateProperties::version())
             kept.setProperty (name, boundedText (read[name]), nullptr);
     }
 

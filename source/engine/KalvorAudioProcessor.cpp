@@ -7,6 +7,7 @@
 #include "engine/BufferHelpers.h"
 #include "engine/UntrustedXml.h"
 #include "engine/ParameterLayout.h"
+#include "engine/StateProperties.h"
 
 namespace
 {
@@ -64,10 +65,10 @@ KalvorAudioProcessor::KalvorAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    apvts.state.setProperty (juce::Identifier (PresetManager::presetNameProperty), juce::String(), nullptr);
-    apvts.state.setProperty ("version", versionText, nullptr);
+    apvts.state.setProperty (StateProperties::presetName(), juce::String(), nullptr);
+    apvts.state.setProperty (StateProperties::version(), versionText, nullptr);
 
-    presetManager = std::make_unique<PresetManager> (apvts, stateGuard);
+    presetManager = std::make_unique<PresetManager> (stateGuard);
 
     // A host may hand over blocks before it prepares the effect. They are processed as at the
     // most common rate, every section prepared, so that none applies a drive without the gain
@@ -501,7 +502,7 @@ void KalvorAudioProcessor::updateHarmonicSection() noexcept
 // Safe on any thread: hosts save projects from worker threads too.
 void KalvorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = stateGuard.copyState().createXml())
+    if (const auto xml = stateGuard.copyState().state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 

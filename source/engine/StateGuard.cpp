@@ -1,6 +1,7 @@
 #include "engine/StateGuard.h"
 
 #include "engine/CanonicalState.h"
+#include "engine/StateProperties.h"
 
 StateGuard::StateGuard (juce::AudioProcessorValueTreeState& stateToGuard)
     : state (stateToGuard),
@@ -8,25 +9,53 @@ StateGuard::StateGuard (juce::AudioProcessorValueTreeState& stateToGuard)
 {
 }
 
-juce::ValueTree StateGuard::copyState()
+StateGuard::Copy StateGuard::copyState()
 {
     const juce::ScopedLock locked (lock);
-    return state.copyState();
+    return { state.copyState(), generation };
 }
 
 bool StateGuard::replaceState (const juce::XmlElement& document)
 {
-    if (! document.getTagName().equalsIgnoreCase (stateType.toString()))
+    return replace (document, nullptr);
+}
+
+bool StateGuard::replaceState (const juce::XmlElement& document, const juce::String& presetName)
+{
+    return replace (document, &presetName);
+}
+
+StateGuard::PresetName StateGuard::getPresetName() const
+{
+    const juce::ScopedLock locked (lock);
+    return { state.state[StateProperties::presetName()].toString(), generation };
+}
+
+bool StateGuard::setPresetNameIfUnchanged (Generation expected, const juce::String& presetName)
+{
+    const juce::ScopedLock locked (lock);
+
+    if (generation != expected)
         return false;
 
-    const auto tree = CanonicalState::fromDocument (document, state);
-
-    const juce::ScopedLock locked (lock);
-    state.replaceState (tree);
+    state.state.setProperty (StateProperties::presetName(), presetName, nullptr);
     return true;
 }
 
-const juce::CriticalSection& StateGuard::getLock() const noexcept
+bool StateGuard::replace (const juce::XmlElement& document, const juce::String* presetName)
 {
-    return lock;
+    if (! document.getTagName().equalsIgnoreCase (stateType.toString()))
+        return false;
+
+    // Reduced before the lock is taken, so that a host's save on another thread waits for
+    // the swap alone; named before it goes live.
+    auto tree = CanonicalState::fromDocument (document, state);
+
+    if (presetName != nullptr)
+        tree.setProperty (StateProperties::presetName(), *presetName, nullptr);
+
+    const juce::ScopedLock locked (lock);
+    state.replaceState (tree);
+    ++generation;
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "engine/StateProperties.h"
 #include "engine/UntrustedXml.h"
 #include "presets/PresetFile.h"
 
@@ -35,11 +36,10 @@ juce::XmlElement::TextFormat presetTextFormat()
 
 const juce::File PresetManager::defaultDirectory { presetFolder() };
 const juce::String PresetManager::extension { "preset" };
-const juce::String PresetManager::presetNameProperty { "presetName" };
+const juce::String PresetManager::presetNameProperty { StateProperties::presetNameText };
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, StateGuard& guard)
-    : valueTreeState (state),
-      stateGuard (guard)
+PresetManager::PresetManager (StateGuard& guard)
+    : stateGuard (guard)
 {
     if (! defaultDirectory.exists())
         (void) defaultDirectory.createDirectory();
@@ -57,16 +57,18 @@ PresetFile::Problem PresetManager::savePreset (const juce::String& presetName)
     if (! defaultDirectory.exists())
         (void) defaultDirectory.createDirectory();
 
-    // The file holds the name it is saved under; the live state takes the name only once the
-    // file is whole on the disk, so a failed save leaves the project naming the preset in effect.
-    auto state = stateGuard.copyState();
-    state.setProperty (juce::Identifier (presetNameProperty), presetName, nullptr);
+    // The file holds the name it is saved under. The live state takes the name only once the
+    // file is whole on the disk, so a failed save leaves the project naming the preset in
+    // effect; and only if it is still the state that was written, so a project a host
+    // restored meanwhile keeps its own name.
+    auto copy = stateGuard.copyState();
+    copy.state.setProperty (StateProperties::presetName(), presetName, nullptr);
 
-    const auto xml = state.createXml();
+    const auto xml = copy.state.createXml();
     const auto problem = xml != nullptr ? writePresetFile (fileFor (presetName), *xml) : PresetFile::Problem::other;
 
     if (problem == PresetFile::Problem::none)
-        nameCurrentPreset (presetName);
+        (void) stateGuard.setPresetNameIfUnchanged (copy.generation, presetName);
 
     return problem;
 }
@@ -81,10 +83,13 @@ PresetFile::Problem PresetManager::deletePreset (const juce::String& presetName)
     if (! PresetFile::isRegularFile (file))
         return PresetFile::Problem::none;
 
+    // The deleted preset stops being current; a state that names another preset, or that a
+    // host restored while the file went, keeps its name.
+    const auto current = stateGuard.getPresetName();
     const auto problem = PresetFile::remove (file);
 
-    if (problem == PresetFile::Problem::none)
-        nameCurrentPreset (juce::String());
+    if (problem == PresetFile::Problem::none && current.name == presetName)
+        (void) stateGuard.setPresetNameIfUnchanged (current.generation, juce::String());
 
     return problem;
 }
@@ -106,13 +111,7 @@ bool PresetManager::loadPresetIfReadable (const juce::String& presetName)
 
     // A loaded preset is always named after its file, whatever name the file itself holds. A host's
     // save or restore sees the new state with its new name, never one without the other.
-    const juce::ScopedLock locked (stateGuard.getLock());
-
-    if (! stateGuard.replaceState (*xml))
-        return false;
-
-    nameCurrentPreset (presetName);
-    return true;
+    return stateGuard.replaceState (*xml, presetName);
 }
 
 int PresetManager::loadNextPreset()
@@ -166,13 +165,12 @@ juce::StringArray PresetManager::getAllPresets() const
     return presets;
 }
 
-// Read from the live tree itself rather than through a value bound to it: a host's restore
-// on another thread swaps the tree, and a binding made anew there would free what a read
-// here still uses.
+// Read from the live tree each time rather than through a value bound to it: a host's
+// restore on another thread swaps the tree, and a binding made anew there would free what a
+// read here still uses.
 juce::String PresetManager::getCurrentPreset() const
 {
-    const juce::ScopedLock locked (stateGuard.getLock());
-    return valueTreeState.state[juce::Identifier (presetNameProperty)].toString();
+    return stateGuard.getPresetName().name;
 }
 
 bool PresetManager::isValidPresetName (const juce::String& presetName)
@@ -208,10 +206,4 @@ PresetFile::Problem PresetManager::writePresetFile (const juce::File& file, cons
     juce::MemoryOutputStream text;
     xml.writeTo (text, presetTextFormat());
     return PresetFile::replace (file, text.getMemoryBlock());
-}
-
-void PresetManager::nameCurrentPreset (const juce::String& presetName)
-{
-    const juce::ScopedLock locked (stateGuard.getLock());
-    valueTreeState.state.setProperty (juce::Identifier (presetNameProperty), presetName, nullptr);
 }

@@ -7,8 +7,8 @@
 
 // Named presets: the state tree stored as XML files in one folder, and the name of the
 // current preset kept in the state's "presetName" property so it travels with a project.
-// Every operation runs on the message thread. The name is read and written only under the
-// engine's state guard, which a host's save and restore take too, so a host may save or
+// Every operation runs on the message thread. The name is read and written only through the
+// engine's state guard, which a host's save and restore go through too, so a host may save or
 // restore the project on any thread while presets are used.
 class PresetManager
 {
@@ -17,15 +17,17 @@ public:
     static const juce::String extension;
     static const juce::String presetNameProperty;
 
-    PresetManager (juce::AudioProcessorValueTreeState& state, StateGuard& guard);
+    explicit PresetManager (StateGuard& guard);
 
     // Writes the state under the name and makes the name current, or, when the file cannot
     // be written whole, leaves the current name and any file of that name as they were and
-    // says why. An empty name (a cancelled dialog) saves nothing and is no problem.
+    // says why. A project that a host restored while the file was written keeps its own
+    // name. An empty name (a cancelled dialog) saves nothing and is no problem.
     PresetFile::Problem savePreset (const juce::String& presetName);
 
-    // Deletes the name's file and makes no preset current, or says why it could not. A name
-    // with no file deletes nothing and is no problem.
+    // Deletes the name's file and, when it was the current preset, makes no preset current,
+    // or says why it could not. A project that a host restored meanwhile keeps its name. A
+    // name with no file deletes nothing and is no problem.
     PresetFile::Problem deletePreset (const juce::String& presetName);
 
     void loadPreset (const juce::String& presetName);
@@ -53,9 +55,7 @@ private:
     bool loadPresetIfReadable (const juce::String& presetName);
     // Loads the first preset that loads, going from the current one by step (1 or -1).
     int loadFirstLoadablePreset (int step);
-    void nameCurrentPreset (const juce::String& presetName);
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
     StateGuard& stateGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

@@ -5,6 +5,7 @@
 
 #include "SystemCalls.h"
 #include "engine/KalvorAudioProcessor.h"
+#include "engine/StateChunkBytes.h"
 #include "presets/TestPresetFolder.h"
 
 namespace
@@ -170,4 +171,38 @@ TEST_F (InterposedPresetTest, ASyncThatFailsFailsTheSaveAndSaysWhyButTheFoldersD
             EXPECT_EQ (store().getCurrentPreset(), "Before");
         }
     }
+}
+
+// A host may restore a project on another thread at any moment, here at the worst one: as
+// the preset's file takes its name, or goes.
+TEST_F (InterposedPresetTest, AProjectRestoredWhileAPresetIsSavedOrDeletedKeepsItsOwnName)
+{
+    const auto project = state_chunk::withText ("<PARAMETERS presetName=\"Restored\"><PARAM id=\"INPUT\" value=\"-9\"/></PARAMETERS>");
+    const auto restoreAt = [&] (const char* callName) {
+        return [&, callName] (const Call& call) {
+            if (call.name == callName && juce::File (call.name == "rename" ? call.newPath : call.path) == presetFile ("Mine"))
+                processor->setStateInformation (project.getData(), (int) project.getSize());
+            return 0;
+        };
+    };
+
+    setInput (5.0f);
+    {
+        const system_calls::Recording recording (restoreAt ("rename"));
+        ASSERT_EQ (store().savePreset ("Mine"), PresetFile::Problem::none);
+    }
+    EXPECT_EQ (store().getCurrentPreset(), "Restored") << "the restored project took the saved preset's name";
+    EXPECT_FLOAT_EQ (input(), -9.0f);
+    EXPECT_EQ (contentOf ("Mine"), std::make_pair (5.0, juce::String ("Mine")));
+
+    setInput (5.0f);
+    ASSERT_EQ (store().savePreset ("Mine"), PresetFile::Problem::none);
+    ASSERT_EQ (store().getCurrentPreset(), "Mine");
+    {
+        const system_calls::Recording recording (restoreAt ("unlink"));
+        ASSERT_EQ (store().deletePreset ("Mine"), PresetFile::Problem::none);
+    }
+    EXPECT_FALSE (presetFile ("Mine").exists());
+    EXPECT_EQ (store().getCurrentPreset(), "Restored") << "the restored project lost its name to the delete";
+    EXPECT_FLOAT_EQ (input(), -9.0f);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "engine/KalvorAudioProcessor.h"
+#include "engine/StateChunkBytes.h"
 #include "presets/ChildProcessChecks.h"
 #include "presets/ReadOnlyFolder.h"
 #include "presets/TestPresetFolder.h"
@@ -457,6 +458,35 @@ TEST_F (PresetManagerTest, DeletingTheCurrentPresetLeavesNoneCurrent)
     EXPECT_EQ (store().getCurrentPreset(), "");
     EXPECT_EQ (statePresetName(), "");
     EXPECT_EQ (store().getAllPresets(), juce::StringArray ({ "Keep" }));
+}
+
+TEST_F (PresetManagerTest, DeletingAnotherPresetKeepsTheCurrentOne)
+{
+    savePresetWithInput ("Gone", 2.0f);
+    savePresetWithInput ("Keep", 1.0f);
+
+    // The bar deletes the name it read as current; a host may have restored a project since.
+    const auto restored = state_chunk::withText ("<PARAMETERS presetName=\"Restored\"><PARAM id=\"INPUT\" value=\"-9\"/></PARAMETERS>");
+    const struct
+    {
+        const char* what;
+        std::function<void()> makeCurrent;
+        const char* current;
+    } cases[] = {
+        { "another preset current", [this] { store().loadPreset ("Keep"); }, "Keep" },
+        { "a project restored since", [&] { processor->setStateInformation (restored.getData(), (int) restored.getSize()); }, "Restored" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        savePresetWithInput ("Gone", 2.0f);
+        c.makeCurrent();
+
+        EXPECT_EQ (store().deletePreset ("Gone"), PresetFile::Problem::none);
+        EXPECT_FALSE (folderFile ("Gone.preset").exists());
+        EXPECT_EQ (store().getCurrentPreset(), juce::String (c.current));
+    }
 }
 
 TEST_F (PresetManagerTest, AHostStateRestoreRebindsTheCurrentName)
