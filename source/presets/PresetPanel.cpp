@@ -43,7 +43,15 @@ void PresetPanel::resized()
 
 juce::String PresetPanel::presetNameOf (const juce::File& chosenFile)
 {
-    return chosenFile.getFileNameWithoutExtension();
+    // Dots belong to the name ("Take 2.1", "Vocal v1.5"): cut at the last one, such a name
+    // would save as another and silently replace that preset.
+    const auto fileName = chosenFile.getFileName();
+    const auto ending = "." + PresetManager::extension;
+
+    if (fileName.length() > ending.length() && fileName.endsWithIgnoreCase (ending))
+        return fileName.dropLastCharacters (ending.length());
+
+    return fileName;
 }
 
 void PresetPanel::buttonClicked (juce::Button* button)

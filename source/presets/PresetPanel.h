@@ -24,8 +24,9 @@ public:
 
     void resized() override;
 
-    // A chosen file names its preset without its last extension; a name that starts with
-    // its only dot is kept whole.
+    // A chosen file's name is its preset's name, but for an ending of our own extension in
+    // any case, which a platform's dialog may add; a name that is nothing but that ending is
+    // kept whole.
     static juce::String presetNameOf (const juce::File& chosenFile);
 
     juce::ComboBox presetList;

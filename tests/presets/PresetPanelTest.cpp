@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "engine/KalvorAudioProcessor.h"
 #include "presets/ChildProcessChecks.h"
@@ -286,10 +287,14 @@ TEST_F (PresetPanelTest, ChosenFileNamesThePresetWrittenIntoThePresetFolder)
 
     const auto elsewhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("some other folder");
     const Case cases[] {
-        { elsewhere.getChildFile ("my.song.txt"), "my.song" },
-        { PresetManager::defaultDirectory.getChildFile ("Vocal.preset"), "Vocal" },
+        { elsewhere.getChildFile ("my.song.txt"), "my.song.txt" },
+        { elsewhere.getChildFile ("Take 2.1"), "Take 2.1" },
+        { PresetManager::defaultDirectory.getChildFile ("Vocal.preset"), "Vocal" },  // as a dialog may add it
+        { PresetManager::defaultDirectory.getChildFile ("Vocal.PRESET"), "Vocal" },
+        { elsewhere.getChildFile ("Mix.preset.preset"), "Mix.preset" },
         { elsewhere.getChildFile ("Plain"), "Plain" },
-        { elsewhere.getChildFile (".preset"), ".preset" }, // the only dot starts the name: kept whole
+        { elsewhere.getChildFile ("Dot."), "Dot." },
+        { elsewhere.getChildFile (".preset"), ".preset" }, // nothing but the ending: kept whole
         { juce::File(), "" },                               // the dialog was cancelled
     };
 
@@ -339,6 +344,50 @@ TEST_F (PresetPanelTest, SavingUnderAnExistingNameReplacesItsFile)
     store().loadPreset ("Same");
     EXPECT_FLOAT_EQ (input(), 5.0f);
     EXPECT_EQ (bar.presetList.getNumItems(), 1);
+}
+
+TEST_F (PresetPanelTest, ATypedNameSavesUnderItselfAndLeavesEveryOtherPresetAsItWas)
+{
+    // Names that differ only after a dot, as versions and takes do; the last one is a name
+    // typed again with the ending a dialog may add, which is the same preset.
+    const juce::StringArray typed { "Take 2", "Take 2.1", "Take 2.10", "Vocal v1", "Vocal v1.5", "a.b", "a.b.c",
+                                    "a", "x.", "x..", "..x", "1.0", "Vocal v1.5.preset" };
+    auto& bar = openPanel();
+    std::map<juce::String, std::pair<juce::MemoryBlock, float>> saved; // name -> the file's bytes, its INPUT
+
+    for (int i = 0; i < typed.size(); ++i)
+    {
+        SCOPED_TRACE ("typed \"" + typed[i] + "\"");
+        const auto name = PresetPanel::presetNameOf (juce::File ("/anywhere").getChildFile (typed[i]));
+        EXPECT_EQ (name, typed[i].endsWith (".preset") ? typed[i].dropLastCharacters (7) : typed[i]);
+
+        const auto value = static_cast<float> (i) - 6.0f;
+        auto* parameter = processor->apvts.getParameter ("INPUT");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile (typed[i]));
+        EXPECT_EQ (store().getCurrentPreset(), name);
+
+        // Every preset saved before, but one of the very same name, is byte for byte as it was.
+        for (const auto& [other, before] : saved)
+        {
+            juce::MemoryBlock now;
+            EXPECT_TRUE (other == name || (PresetManager::defaultDirectory.getChildFile (other + ".preset").loadFileAsData (now) && now == before.first))
+                << "\"" << other << "\" changed";
+        }
+
+        auto& entry = saved[name];
+        ASSERT_TRUE (PresetManager::defaultDirectory.getChildFile (name + ".preset").loadFileAsData (entry.first)) << "not saved under its name";
+        entry.second = value;
+        EXPECT_EQ (store().getAllPresets().size(), (int) saved.size());
+    }
+
+    for (const auto& [name, file] : saved)
+    {
+        SCOPED_TRACE ("loading \"" + name + "\"");
+        store().loadPreset (name);
+        EXPECT_EQ (store().getCurrentPreset(), name);
+        EXPECT_FLOAT_EQ (input(), file.second);
+    }
 }
 
 TEST_F (PresetPanelTest, DeleteRemovesOnlyTheCurrentPresetAndRefills)
