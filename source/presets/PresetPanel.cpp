@@ -2,7 +2,7 @@
 
 PresetPanel::PresetPanel (PresetManager& store)
     : presetManager (store),
-      tellUser ([this] (const juce::String& title, const juce::String& message) { showMessageBox (*this, title, message); })
+      tellUser ([this] (const juce::String& title, const juce::String& message) { showMessageBox (title, message); })
 {
     configureButton (saveButton, "Save");
     configureButton (deleteButton, "Delete");
@@ -194,13 +194,34 @@ juce::String PresetPanel::reasonFor (PresetFile::Problem problem, const juce::St
     return "its file could not be " + juce::String (action == "saved" ? "written" : action);
 }
 
-void PresetPanel::showMessageBox (juce::Component& near, const juce::String& title, const juce::String& message)
+void PresetPanel::showMessageBox (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                      .withTitle (title)
-                                      .withMessage (message)
-                                      .withButton ("OK")
-                                      .withAssociatedComponent (&near),
-                                  [] (int) {});
+    // The bar owns the box, so that it closes with the editor that opened it instead of
+    // outliving it and holding every other window of the process while it waits.
+    auto* box = getLookAndFeel().createAlertWindow (title, message, "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, this);
+    messageBox.reset (box);
+    placeOnScreen (*box, *getTopLevelComponent());
+
+    box->enterModalState (true,
+                          juce::ModalCallbackFunction::create ([safeThis = juce::Component::SafePointer<PresetPanel> (this), box] (int)
+                          {
+                              // A box that a later failure has replaced is gone already.
+                              if (safeThis != nullptr && safeThis->messageBox.get() == box)
+                                  safeThis->messageBox.reset();
+                          }),
+                          false);
+}
+
+void PresetPanel::placeOnScreen (juce::Component& box, const juce::Component& window)
+{
+    // Centred on the plug-in's window rather than on the bar, which lies along its top edge,
+    // and wholly on the screen that the window is on, title bar included.
+    const auto scale = box.getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor();
+    const auto windowArea = window.getScreenBounds();
+    auto bounds = box.getBounds().withCentre (windowArea.getCentre() / scale);
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (windowArea))
+        bounds = bounds.constrainedWithin (display->userArea / scale);
+
+    box.setBounds (bounds);
 }

@@ -46,7 +46,8 @@ private:
 
     // Plain words for why a preset could not be saved or deleted.
     static juce::String reasonFor (PresetFile::Problem problem, const juce::String& action);
-    static void showMessageBox (juce::Component& near, const juce::String& title, const juce::String& message);
+    void showMessageBox (const juce::String& title, const juce::String& message);
+    static void placeOnScreen (juce::Component& box, const juce::Component& window);
 
     PresetManager& presetManager;
     juce::TextButton saveButton;
@@ -55,6 +56,9 @@ private:
     juce::TextButton nextPresetButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
     MyLookAndFeel lookAndFeel;
+
+    // The message box of the latest failure, while it is open; it goes with the bar.
+    std::unique_ptr<juce::AlertWindow> messageBox;
 
     // How a failure reaches the user: a message box that does not wait, so the host goes on.
     std::function<void (const juce::String& title, const juce::String& message)> tellUser;

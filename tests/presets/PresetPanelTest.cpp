@@ -9,6 +9,7 @@
 #include "presets/ReadOnlyFolder.h"
 #include "presets/TestPresetFolder.h"
 #include "support/Display.h"
+#include "support/MessageLoop.h"
 
 // Presses the bar's buttons the way their click messages do, and hands it a file as the
 // save dialog would, without opening a dialog.
@@ -79,6 +80,44 @@ juce::FileListComponent* findOpenFileList()
             return list;
 
     return nullptr;
+}
+
+// The message box the bar opened, wherever on the desktop it is.
+juce::AlertWindow* findOpenMessageBox()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            return box;
+
+    return nullptr;
+}
+
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<ComponentType*> (child))
+            return found;
+
+    return nullptr;
+}
+
+juce::Button* findButton (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+
+// A save that fails, and says so: the name is too long for a file name.
+void failASave (PresetPanel& bar)
+{
+    const auto tooLong = juce::String::repeatedString ("n", 249);
+    PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile (tooLong + ".preset"));
 }
 
 juce::String describe (const juce::ComboBox& list)
@@ -564,22 +603,71 @@ TEST_F (PresetPanelTest, AFailedSaveShowsAMessageBoxThatDoesNotHoldTheHost)
     KALVOR_SKIP_WITHOUT_DISPLAY();
 
     auto& bar = openPanel();
-    const auto tooLong = juce::String::repeatedString ("n", 249);
-    PresetPanelTestAccess::chooseFile (bar, PresetManager::defaultDirectory.getChildFile (tooLong + ".preset"));
+    failASave (bar);
 
-    // The save has returned; the box is up, waiting for the user while the host goes on.
+    // The save has returned; the box is up, waiting for the user while the host goes on. Some
+    // versions of the framework open a box on the next turn of the message loop.
     juce::AlertWindow* box = nullptr;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            box = window;
-
+    message_loop::runUntil ([&box] { return (box = findOpenMessageBox()) != nullptr; });
     ASSERT_NE (box, nullptr) << "no message box opened";
     EXPECT_EQ (box->getName(), "Preset not saved");
     EXPECT_TRUE (box->isCurrentlyModal());
 
-    // Closed as a click on its button would close it, without waiting for the message loop.
-    box->exitModalState (0);
-    delete box;
+    // Its button closes it, as the user's click does.
+    auto* ok = findButton (*box, "OK");
+    ASSERT_NE (ok, nullptr);
+    ok->triggerClick();
+    EXPECT_TRUE (message_loop::runUntil ([] { return findOpenMessageBox() == nullptr; })) << "the box stayed open";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (PresetPanelTest, TheMessageBoxIsCentredOnThePluginWindowWhollyOnTheScreenAndClosesWithIt)
+{
+    KALVOR_SKIP_WITHOUT_DISPLAY();
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const juce::Point<int> windowPlaces[] {
+        { screen.getRight() - 767, screen.getY() },       // top right, as in a host's floating window
+        { screen.getX(), screen.getY() },                 // top left
+        { screen.getCentreX() - 383, screen.getCentreY() - 287 },
+        { screen.getRight() - 300, screen.getBottom() - 200 }, // mostly off the screen
+    };
+
+    // Another instance's window, which the box must not keep blocking once its own has closed.
+    KalvorAudioProcessor otherProcessor;
+    const std::unique_ptr<juce::AudioProcessorEditor> otherEditor (otherProcessor.createEditor());
+    otherEditor->addToDesktop (0);
+    otherEditor->setVisible (true);
+
+    for (const auto place : windowPlaces)
+    {
+        SCOPED_TRACE ("window at " + place.toString());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (place);
+        editor->setVisible (true);
+
+        auto* bar = findChild<PresetPanel> (*editor);
+        ASSERT_NE (bar, nullptr);
+        failASave (*bar);
+
+        juce::AlertWindow* box = nullptr;
+        message_loop::runUntil ([&box] { return (box = findOpenMessageBox()) != nullptr; });
+        ASSERT_NE (box, nullptr) << "no message box opened";
+
+        const auto boxArea = box->getScreenBounds();
+        const auto centred = boxArea.withCentre (editor->getScreenBounds().getCentre());
+        EXPECT_TRUE (screen.contains (boxArea)) << boxArea.toString() << " is not wholly on the screen " << screen.toString();
+        if (screen.contains (centred))
+        {
+            EXPECT_EQ (boxArea, centred) << "not centred on the window " << editor->getScreenBounds().toString();
+        }
+        EXPECT_TRUE (otherEditor->isCurrentlyBlockedByAnotherModalComponent()) << "the box is not modal";
+
+        editor.reset();
+        EXPECT_EQ (findOpenMessageBox(), nullptr) << "the box outlived its window";
+        message_loop::runUntil ([] { return false; }, 50);
+        EXPECT_FALSE (otherEditor->isCurrentlyBlockedByAnotherModalComponent());
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    }
 }
