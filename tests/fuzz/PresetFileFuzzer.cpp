@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the preset store as a preset file. Whatever the file holds,
-// loading it must neither crash nor hang, must leave every parameter a finite value, must
-// leave a state that saves into one a fresh instance restores alike, and the processor
-// must stay usable.
+// loading it must neither crash nor hang, must leave every parameter a finite value and
+// the value the framework reads from the file when it loads (and change nothing when it
+// does not), must leave a state that saves into one a fresh instance restores alike, and
+// the processor must stay usable.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         __builtin_trap();
 
     file.replaceWithData (data, size);
-    processor.presetManager->loadPreset ("fuzzed");
+    {
+        AcceptanceWatch watch (processor);
+        processor.presetManager->loadPreset ("fuzzed");
+        // Only what the plug-in accepted is safe to hand to the framework's parser, decoded as
+        // the framework decodes a file's text.
+        const auto accepted = watch.wasAccepted();
+        const auto document = accepted ? juce::XmlDocument::parse (juce::String::createStringFromData (data, (int) size)) : nullptr;
+        trapUnlessTheValuesAreTheDocuments (processor, accepted, document.get(), watch.values());
+    }
     processor.presetManager->loadNextPreset();
     trapUnlessEveryParameterIsFinite (processor);
     trapUnlessTheSavedStateReloadsAlike (processor);

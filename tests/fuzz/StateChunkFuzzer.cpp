@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the host state entry. Whatever the bytes, the processor must
-// neither crash nor hang, must leave every parameter a finite value, must save a state that
-// a fresh instance restores alike, and must afterwards still process audio.
+// neither crash nor hang, must leave every parameter a finite value, must hold the values
+// the framework reads from the chunk when it takes it (and change nothing when it does not),
+// must save a state that a fresh instance restores alike, and must afterwards still process
+// audio.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }();
     juce::ignoreUnused (prepared);
 
+    AcceptanceWatch watch (processor);
     processor.setStateInformation (data, (int) size);
+    // Only what the plug-in accepted is safe to hand to the framework's parser.
+    const auto accepted = watch.wasAccepted();
+    const auto document = accepted ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
+    trapUnlessTheValuesAreTheDocuments (processor, accepted, document.get(), watch.values());
     trapUnlessEveryParameterIsFinite (processor);
     trapUnlessTheSavedStateReloadsAlike (processor);
 
