@@ -6,16 +6,17 @@
 
 #include "engine/KalvorAudioProcessor.h"
 
-// Every heap allocation of the process is counted while a block is being processed, so
-// the test sees any allocation the audio thread makes, in our code or in JUCE's.
+// Every heap allocation that the thread processing a block makes meanwhile is counted, in
+// our code or in JUCE's. Other threads are not the audio thread: JUCE 8 starts its timer
+// thread when the parameter state first starts a timer, which may fall within a block.
 namespace
 {
-std::atomic<bool> counting { false };
+thread_local bool counting = false;
 std::atomic<int> allocations { 0 };
 
 void* allocate (std::size_t size)
 {
-    if (counting.load (std::memory_order_relaxed))
+    if (counting)
         allocations.fetch_add (1, std::memory_order_relaxed);
 
     if (auto* p = std::malloc (size == 0 ? 1 : size))
