@@ -197,7 +197,8 @@ bool meansNoSyncToDo (int error)
 
 // Waits until what was written to the descriptor is on the disk. On macOS a plain fsync
 // leaves it in the drive's own cache, which a power cut loses, so the full sync comes
-// first; file systems that cannot do it get the plain one.
+// first; where it is refused (network and some external volumes refuse it) the plain one
+// still has to succeed.
 bool syncToDisk (int descriptor)
 {
    #if JUCE_MAC
@@ -220,11 +221,15 @@ bool syncToDisk (int descriptor)
 // or its sync failed, and a write cut short by a full disk or a size limit shows as one.
 PresetFile::Problem writeWhole (const juce::File& file, const juce::MemoryBlock& bytes, std::optional<mode_t> permissions)
 {
-    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Made with the replaced file's permissions from the start, so that a private preset is
+    // never readable by others, not even for a moment.
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                    permissions.value_or (0644));
 
     if (descriptor < 0)
         return problemOf (errno);
 
+    // The user's mask applies to a new file only: the bits it took off a kept one go back.
     // Best kept, not required: a file system without permission bits refuses to change them.
     if (permissions.has_value())
         (void) ::fchmod (descriptor, *permissions);

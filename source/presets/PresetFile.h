@@ -44,9 +44,10 @@ public:
     // Replaces `target` by a file holding exactly `bytes`, or leaves it untouched and
     // says why. The bytes go first to a temporary file beside the target whose name never
     // looks like a preset (so a save killed midway leaves nothing that gets listed), which
-    // is moved over the target only once all of them are known to be on the disk; a sync
-    // that fails is a failed save. The move is then made to last too. A file replaced
-    // keeps its permissions; a new one gets the usual ones.
+    // is moved over the target only once all of them are on the disk as far as the file
+    // system can tell (one that keeps no cache of its own has no sync to do); a sync that
+    // fails is a failed save. On POSIX systems the move is then made to last too. A file
+    // replaced keeps its permissions; a new one gets the usual ones.
     static Problem replace (const juce::File& target, const juce::MemoryBlock& bytes);
 
     // Deletes the file for good, or says why it could not.

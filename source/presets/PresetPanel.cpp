@@ -202,11 +202,14 @@ void PresetPanel::showMessageBox (const juce::String& title, const juce::String&
     messageBox.reset (box);
     placeOnScreen (*box, *getTopLevelComponent());
 
+    // Known by its number rather than its address: a box that a later failure replaced is
+    // gone already, and another may have taken its place in memory.
+    const auto number = ++messageBoxesShown;
+
     box->enterModalState (true,
-                          juce::ModalCallbackFunction::create ([safeThis = juce::Component::SafePointer<PresetPanel> (this), box] (int)
+                          juce::ModalCallbackFunction::create ([safeThis = juce::Component::SafePointer<PresetPanel> (this), number] (int)
                           {
-                              // A box that a later failure has replaced is gone already.
-                              if (safeThis != nullptr && safeThis->messageBox.get() == box)
+                              if (safeThis != nullptr && safeThis->messageBoxesShown == number)
                                   safeThis->messageBox.reset();
                           }),
                           false);

@@ -59,6 +59,7 @@ private:
 
     // The message box of the latest failure, while it is open; it goes with the bar.
     std::unique_ptr<juce::AlertWindow> messageBox;
+    int messageBoxesShown = 0;
 
     // How a failure reaches the user: a message box that does not wait, so the host goes on.
     std::function<void (const juce::String& title, const juce::String& message)> tellUser;

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "../engine/SavedStateReload.h"
-#include "dsp/ExactlyEqual.h"
 #include "engine/CanonicalState.h"
 #include "engine/KalvorAudioProcessor.h"
 #include "engine/StateProperties.h"
@@ -93,8 +92,9 @@ inline void trapUnlessTheValuesAreTheDocuments (KalvorAudioProcessor& processor,
     for (const auto& child : tree)
         notFinite[child["id"].toString()] = child.hasProperty ("value") && ! std::isfinite (static_cast<float> (child["value"]));
 
-    // One instance serves every input: what the framework reads from a document does not
-    // depend on what it held before.
+    // One instance serves every input. What the framework reads from a document does not
+    // depend on what it held before, but for one thing: JUCE 8 leaves a parameter as it is
+    // when the new value is approximately equal to it, so values are compared as it does.
     static auto& reference = *new KalvorAudioProcessor();
     reference.apvts.replaceState (tree);
     const auto expected = saved_state::valuesOf (reference);
@@ -104,7 +104,7 @@ inline void trapUnlessTheValuesAreTheDocuments (KalvorAudioProcessor& processor,
     {
         const auto& id = dynamic_cast<juce::RangedAudioParameter&> (*parameters[(int) i]).paramID;
 
-        if (! notFinite[id] && ! exactlyEqual (values[i], expected[i]))
+        if (! notFinite[id] && ! juce::approximatelyEqual (values[i], expected[i]))
             __builtin_trap();
     }
 }

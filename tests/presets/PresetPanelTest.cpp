@@ -605,8 +605,9 @@ TEST_F (PresetPanelTest, AFailedSaveShowsAMessageBoxThatDoesNotHoldTheHost)
     auto& bar = openPanel();
     failASave (bar);
 
-    // The save has returned; the box is up, waiting for the user while the host goes on. Some
-    // versions of the framework open a box on the next turn of the message loop.
+    // The save has returned; the box is up, waiting for the user while the host goes on.
+    // Pending messages run first (for a while at most), so that the test holds whenever the
+    // framework puts a window on the screen: JUCE 8 opens its own boxes a turn of the loop later.
     juce::AlertWindow* box = nullptr;
     message_loop::runUntil ([&box] { return (box = findOpenMessageBox()) != nullptr; });
     ASSERT_NE (box, nullptr) << "no message box opened";
