@@ -195,10 +195,11 @@ bool meansNoSyncToDo (int error)
         ;
 }
 
-// Waits until what was written to the descriptor is on the disk. On macOS a plain fsync
-// leaves it in the drive's own cache, which a power cut loses, so the full sync comes
-// first; where it is refused (network and some external volumes refuse it) the plain one
-// still has to succeed.
+// Waits until what was written to the descriptor is on the disk, or the file system says
+// it has no sync to do; false when the sync failed. On macOS a plain fsync leaves the
+// bytes in the drive's own cache, which a power cut loses, so the full sync comes first;
+// where it is refused (network and some external volumes refuse it) the plain one still
+// has to succeed.
 bool syncToDisk (int descriptor)
 {
    #if JUCE_MAC

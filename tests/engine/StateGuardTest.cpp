@@ -6,6 +6,7 @@
 
 #include "dsp/ExactlyEqual.h"
 #include "engine/KalvorAudioProcessor.h"
+#include "engine/SavedStateReload.h"
 #include "engine/StateChunkBytes.h"
 #include "presets/PresetPanel.h"
 #include "presets/TestPresetFolder.h"
@@ -17,7 +18,6 @@ struct NameAndInput
 {
     juce::String name;
     double input = 0.0;
-    bool read = false;
 
     static NameAndInput of (const juce::XmlElement* state)
     {
@@ -25,13 +25,12 @@ struct NameAndInput
             return {};
 
         const auto* parameter = state->getChildByAttribute ("id", "INPUT");
-        return { state->getStringAttribute ("presetName"), parameter != nullptr ? parameter->getDoubleAttribute ("value") : 0.0, true };
+        return { state->getStringAttribute ("presetName"), parameter != nullptr ? parameter->getDoubleAttribute ("value") : 0.0 };
     }
 
     static NameAndInput ofProject (KalvorAudioProcessor& processor)
     {
-        juce::MemoryBlock chunk;
-        processor.getStateInformation (chunk);
+        const auto chunk = saved_state::chunkOf (processor);
         return of (juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()).get());
     }
 

@@ -58,59 +58,37 @@ juce::String selectedText (const juce::ComboBox& list)
     return list.getItemText (list.getSelectedItemIndex());
 }
 
-// The file list of an open file browser, wherever on the desktop it is.
-juce::FileListComponent* findFileList (juce::Component& component)
+// The first component of the type at or below `component` that `matches` (if given) accepts.
+template <typename Type>
+Type* findComponent (juce::Component& component, const std::function<bool (Type&)>& matches = {})
 {
-    if (auto* list = dynamic_cast<juce::FileListComponent*> (&component))
-        return list;
+    if (auto* found = dynamic_cast<Type*> (&component); found != nullptr && (matches == nullptr || matches (*found)))
+        return found;
 
     for (auto* child : component.getChildren())
-        if (auto* list = findFileList (*child))
-            return list;
-
-    return nullptr;
-}
-
-juce::FileListComponent* findOpenFileList()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* list = findFileList (*desktop.getComponent (i)))
-            return list;
-
-    return nullptr;
-}
-
-// The message box the bar opened, wherever on the desktop it is.
-juce::AlertWindow* findOpenMessageBox()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            return box;
-
-    return nullptr;
-}
-
-template <typename ComponentType>
-ComponentType* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* found = dynamic_cast<ComponentType*> (child))
+        if (auto* found = findComponent<Type> (*child, matches))
             return found;
 
     return nullptr;
 }
 
-juce::Button* findButton (juce::Component& parent, const juce::String& text)
+// The first component of the type in any window on the desktop: an open file browser's
+// list, the bar's message box.
+template <typename Type>
+Type* findOnDesktop()
 {
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = findComponent<Type> (*desktop.getComponent (i)))
+            return found;
 
     return nullptr;
+}
+
+juce::AlertWindow* findOpenMessageBox()
+{
+    return findOnDesktop<juce::AlertWindow>();
 }
 
 // A save that fails, and says so: the name is too long for a file name.
@@ -581,7 +559,7 @@ TEST_F (PresetPanelTest, TheSaveDialogListsThePresetsANameWouldReplace)
 
     PresetPanelTestAccess::press (bar, Action::save);
 
-    auto* fileList = findOpenFileList();
+    auto* fileList = findOnDesktop<juce::FileListComponent>();
     ASSERT_NE (fileList, nullptr) << "no file browser opened";
 
     // The browser reads the folder on a thread of its own.
@@ -615,7 +593,7 @@ TEST_F (PresetPanelTest, AFailedSaveShowsAMessageBoxThatDoesNotHoldTheHost)
     EXPECT_TRUE (box->isCurrentlyModal());
 
     // Its button closes it, as the user's click does.
-    auto* ok = findButton (*box, "OK");
+    auto* ok = findComponent<juce::Button> (*box, [] (juce::Button& button) { return button.getButtonText() == "OK"; });
     ASSERT_NE (ok, nullptr);
     ok->triggerClick();
     EXPECT_TRUE (message_loop::runUntil ([] { return findOpenMessageBox() == nullptr; })) << "the box stayed open";
@@ -648,7 +626,7 @@ TEST_F (PresetPanelTest, TheMessageBoxIsCentredOnThePluginWindowWhollyOnTheScree
         editor->setTopLeftPosition (place);
         editor->setVisible (true);
 
-        auto* bar = findChild<PresetPanel> (*editor);
+        auto* bar = findComponent<PresetPanel> (*editor);
         ASSERT_NE (bar, nullptr);
         failASave (*bar);
 
